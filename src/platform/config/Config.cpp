@@ -1,0 +1,86 @@
+#include "platform/config/Config.h"
+
+#include <QHostAddress>
+
+#include <cstdio>
+
+namespace orvanta {
+
+namespace {
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+QString baseUrlFromEnvironment(const char *var, const char *fallback)
+{
+    const QString value = qEnvironmentVariable(var);
+    if (value.isEmpty())
+        return QString::fromLatin1(fallback);
+    QString why;
+    const QString url = Config::normaliseBaseUrl(value, &why);
+    if (url.isEmpty()) {
+        std::fprintf(stderr, "%s=%s refused: %s; using %s\n", var, qPrintable(value), qPrintable(why), fallback);
+        return QString::fromLatin1(fallback);
+    }
+    return url;
+}
+
+QString textFromEnvironment(const char *var, const char *fallback)
+{
+    return qEnvironmentVariableIsSet(var) ? qEnvironmentVariable(var) : QString::fromLatin1(fallback);
+}
+
+} // namespace
+
+QString Config::normaliseBaseUrl(const QString &value, QString *why)
+{
+    QString text = value.trimmed();
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        *why = QStringLiteral("not an absolute URL");
+        return {};
+    }
+    if (!url.query().isEmpty() || !url.fragment().isEmpty() || !url.userInfo().isEmpty()) {
+        *why = QStringLiteral("a base URL carries no query, fragment or user");
+        return {};
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http")) {
+        if (!isLoopbackHost(url.host())) {
+            *why = QStringLiteral("plain http is accepted only for loopback hosts");
+            return {};
+        }
+    } else if (scheme != QLatin1String("https")) {
+        *why = QStringLiteral("the scheme must be https");
+        return {};
+    }
+    return text;
+}
+
+Config Config::fromEnvironment()
+{
+    Config c;
+    c.backendUrl = baseUrlFromEnvironment(kBackendUrlVar, kDefaultBackendUrl);
+    c.authUrl = baseUrlFromEnvironment(kAuthUrlVar, kDefaultAuthUrl);
+    c.openAiUrl = baseUrlFromEnvironment(kOpenAiUrlVar, kDefaultOpenAiUrl);
+    c.authAnonKey = textFromEnvironment(kAuthAnonKeyVar, kDefaultAuthAnonKey);
+    c.secretService = textFromEnvironment(kSecretServiceVar, kDefaultSecretService);
+    if (c.secretService.isEmpty())
+        c.secretService = QString::fromLatin1(kDefaultSecretService);
+    return c;
+}
+
+const Config &Config::instance()
+{
+    static const Config config = fromEnvironment();
+    return config;
+}
+
+} // namespace orvanta
