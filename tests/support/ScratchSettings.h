@@ -1,6 +1,6 @@
 #pragma once
 
-// A settings store of this test process alone: test programs run side by side under one HOME, so
+// A settings store of this test alone: test programs run side by side under one HOME, so
 // the shared store would let them overwrite each other's keys.
 
 #include "TestSupport.h"
