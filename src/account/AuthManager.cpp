@@ -3,6 +3,7 @@
 #include "account/ErrorText.h"
 #include "account/KeychainHelper.h"
 #include "account/QueryUrl.h"
+#include "account/StrictUtf8.h"
 #include "platform/browser/Browser.h"
 #include "platform/clock/Clock.h"
 #include "platform/config/Config.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QStringDecoder>
 
 #include <cctype>
 #include <cstdio>
@@ -43,11 +43,7 @@ std::optional<QString> percentDecoded(const QString &value)
         bytes += char(QByteArray::fromHex(raw.mid(i + 1, 2)).at(0));
         i += 2;
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decodeUtf8Strictly(bytes);
 }
 
 // The callback fragment's parameters: pieces split at "&", key up to the first "=" after any

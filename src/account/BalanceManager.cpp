@@ -148,16 +148,20 @@ Task<void> BalanceManager::refreshBalance()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        if (isAuthError(failure)) {
-            consoleLine(QStringLiteral("Auth error during balance refresh: ") + localizedDescription(failure));
-            m_authManager.signOut();
-        } else {
-            setLastError(localizedDescription(failure));
-        }
-    }
+    if (failure && !signOutOnAuthError(failure, QStringLiteral("Auth error during balance refresh: ")))
+        setLastError(localizedDescription(failure));
     setIsLoading(false);
     m_isRefreshing = false;
+}
+
+bool BalanceManager::signOutOnAuthError(const std::exception_ptr &failure, const QString &line)
+{
+    // The access token cannot be had any more: the session is over.
+    if (!isAuthError(failure))
+        return false;
+    consoleLine(line + localizedDescription(failure));
+    m_authManager.signOut();
+    return true;
 }
 
 QString BalanceManager::balanceText() const
@@ -212,7 +216,7 @@ Task<void> BalanceManager::openPurchaseWithExchangeCode()
         co_return;
     }
     const QUrl url = queryUrl(m_config.backendUrl, QString::fromLatin1(kTokenExchangePath),
-                              {{QStringLiteral("code"), code}, {QStringLiteral("next"), QString::fromLatin1(kPurchasePath)}});
+        { { QStringLiteral("code"), code }, { QStringLiteral("next"), QString::fromLatin1(kPurchasePath) } });
     m_browser.openUrl(url.isValid() ? url : homePage());
 }
 
@@ -229,12 +233,8 @@ Task<std::optional<BalanceManager::UsageStatsResponse>> BalanceManager::fetchUsa
         failure = std::current_exception();
     }
     if (failure) {
-        if (isAuthError(failure)) {
-            consoleLine(QStringLiteral("Auth error during usage stats fetch: ") + localizedDescription(failure));
-            m_authManager.signOut();
-        } else {
+        if (!signOutOnAuthError(failure, QStringLiteral("Auth error during usage stats fetch: ")))
             consoleLine(QStringLiteral("Failed to fetch usage stats: ") + plainDescription(failure));
-        }
         co_return std::nullopt;
     }
     co_return UsageStatsResponse{usage->narrations, usage->minutes, usage->seconds};
@@ -244,8 +244,8 @@ Task<std::optional<BalanceManager::UsageStatsResponse>> BalanceManager::fetchUsa
 
 Task<BalanceAPIResponse> BalanceManager::fetchBalance(QString accessToken)
 {
-    const HttpResponse response =
-        co_await Http::send(backendRequest(QUrl(m_config.backendUrl + QLatin1String(kBalancePath)), accessToken), "GET");
+    const HttpResponse response = co_await Http::send(
+        backendRequest(QUrl(m_config.backendUrl + QLatin1String(kBalancePath)), accessToken), "GET");
     if (response.status != 200)
         throwForBalanceStatus(response.status);
     co_return BalanceAPIResponse::decode(response.body);
@@ -253,7 +253,8 @@ Task<BalanceAPIResponse> BalanceManager::fetchBalance(QString accessToken)
 
 Task<UsageAPIResponse> BalanceManager::fetchUsage(QString accessToken, QString period)
 {
-    const QUrl url = queryUrl(m_config.backendUrl, QString::fromLatin1(kUsagePath), {{QStringLiteral("period"), period}});
+    const QUrl url
+        = queryUrl(m_config.backendUrl, QString::fromLatin1(kUsagePath), { { QStringLiteral("period"), period } });
     const HttpResponse response = co_await Http::send(backendRequest(url, accessToken), "GET");
     if (response.status != 200)
         throwForBalanceStatus(response.status);

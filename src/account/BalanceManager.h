@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -89,6 +90,8 @@ private:
     Task<UsageAPIResponse> fetchUsage(QString accessToken, QString period);
     Task<QString> generateExchangeCode(QString accessToken);
     QUrl homePage() const;
+    // For an AuthError: writes the line with its text, signs out and returns true.
+    bool signOutOnAuthError(const std::exception_ptr &failure, const QString &line);
 
     void setBalanceSeconds(qint64 value);
     void setMinutesRemaining(qint64 value);

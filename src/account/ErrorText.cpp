@@ -7,16 +7,18 @@
 
 namespace orvanta {
 
-QString localizedDescription(const std::exception_ptr &error)
+namespace {
+
+QString describe(const std::exception_ptr &error, bool plain)
 {
     try {
         std::rethrow_exception(error);
     } catch (const AuthError &e) {
-        return e.errorDescription();
+        return plain ? e.plainDescription() : e.errorDescription();
     } catch (const BalanceError &e) {
-        return e.errorDescription();
+        return plain ? e.plainDescription() : e.errorDescription();
     } catch (const DecodingError &e) {
-        return e.text();
+        return plain ? e.plainDescription() : e.text();
     } catch (const TransportError &e) {
         return e.text();
     } catch (const std::exception &e) {
@@ -26,23 +28,16 @@ QString localizedDescription(const std::exception_ptr &error)
     }
 }
 
+} // namespace
+
+QString localizedDescription(const std::exception_ptr &error)
+{
+    return describe(error, false);
+}
+
 QString plainDescription(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AuthError &e) {
-        return e.plainDescription();
-    } catch (const BalanceError &e) {
-        return e.plainDescription();
-    } catch (const DecodingError &e) {
-        return e.plainDescription();
-    } catch (const TransportError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return describe(error, true);
 }
 
 bool isAuthError(const std::exception_ptr &error)

@@ -1,9 +1,8 @@
 #include "account/KeychainHelper.h"
 
+#include "account/StrictUtf8.h"
 #include "platform/config/Config.h"
 #include "platform/secrets/LibsecretStore.h"
-
-#include <QStringDecoder>
 
 namespace orvanta {
 
@@ -29,12 +28,7 @@ std::optional<QString> KeychainHelper::get(KeychainKey key) const
     const std::optional<QByteArray> bytes = m_store.read(m_service, accountString(key));
     if (!bytes)
         return std::nullopt;
-    // Byte for byte: a leading byte-order mark is part of the value.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(*bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decodeUtf8Strictly(*bytes);
 }
 
 bool KeychainHelper::remove(KeychainKey key)

@@ -77,14 +77,15 @@ TEST_F(AuthClient, NonOkStatusesBecomeAuthErrorsAndBadBodiesDecodingErrors)
         const char *refreshFailure;
     };
     const std::vector<Case> cases = {
-        {401, R"({"msg":"invalid JWT"})", "Authentication failed: Failed to fetch user", "Failed to refresh authentication"},
-        {403, "{}", "Authentication failed: Failed to fetch user", "Failed to refresh authentication"},
-        {500, "oops", "Authentication failed: Failed to fetch user", "Failed to refresh authentication"},
-        {201, R"({"id":"u","email":"e","access_token":"a","refresh_token":"r"})",
-         "Authentication failed: Failed to fetch user", "Failed to refresh authentication"},
-        {204, "", "Authentication failed: Failed to fetch user", "Failed to refresh authentication"},
-        {200, R"({"id":"u","email":null})", "decoding", "decoding"},
-        {200, "<html>", "decoding", "decoding"},
+        { 401, R"({"msg":"invalid JWT"})", "Authentication failed: Failed to fetch user",
+            "Failed to refresh authentication" },
+        { 403, "{}", "Authentication failed: Failed to fetch user", "Failed to refresh authentication" },
+        { 500, "oops", "Authentication failed: Failed to fetch user", "Failed to refresh authentication" },
+        { 201, R"({"id":"u","email":"e","access_token":"a","refresh_token":"r"})",
+            "Authentication failed: Failed to fetch user", "Failed to refresh authentication" },
+        { 204, "", "Authentication failed: Failed to fetch user", "Failed to refresh authentication" },
+        { 200, R"({"id":"u","email":null})", "decoding", "decoding" },
+        { 200, "<html>", "decoding", "decoding" },
     };
     for (const auto &c : cases) {
         auth.http().enqueue("GET", FakeAuthServer::kUserPath, ScriptedResponse::json(c.status, c.body));

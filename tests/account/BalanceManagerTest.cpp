@@ -37,7 +37,10 @@ protected:
         return fresh;
     }
 
-    std::size_t balanceRequests() const { return backend.http().requests("GET", FakeBackendServer::kBalancePath).size(); }
+    std::size_t balanceRequests() const
+    {
+        return backend.http().requests("GET", FakeBackendServer::kBalancePath).size();
+    }
     // Runs a refresh to its end.
     void refresh()
     {
@@ -202,7 +205,8 @@ TEST_F(Balance, AnAuthErrorSignsOutInsteadOfShowingAnError)
     time.advance(5s);
     StderrCapture log;
     refresh();
-    EXPECT_EQ(consoleLines(log), QStringList{"Auth error during balance refresh: Authentication failed: Not signed in"});
+    EXPECT_EQ(
+        consoleLines(log), QStringList { "Auth error during balance refresh: Authentication failed: Not signed in" });
     EXPECT_EQ(balance->lastError(), std::nullopt);
     EXPECT_EQ(authManager->state(), AuthState::signedOut());
     ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
@@ -286,6 +290,7 @@ TEST_F(Balance, PurchaseOpensTheTokenExchangeWithAFreshCode)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header("authorization"), "Bearer " + access);
     EXPECT_TRUE(requests[0].body.empty());
+    EXPECT_FALSE(requests[0].hasHeader("content-type"));
 }
 
 TEST_F(Balance, PurchaseFallsBackToTheHomePage)

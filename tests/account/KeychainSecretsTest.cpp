@@ -12,7 +12,8 @@ using namespace orvanta;
 TEST(KeychainSecrets, KeepsTheThreeKeysApartAndValuesUnchanged)
 {
     LibsecretStore store;
-    const QString service = QStringLiteral("test.orvanta.keychain.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString service
+        = QStringLiteral("test.orvanta.keychain.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     KeychainHelper keychain(store, service);
 
     ASSERT_TRUE(keychain.save(QStringLiteral("sk-own key"), KeychainKey::openAIKey));

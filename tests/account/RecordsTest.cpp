@@ -80,8 +80,9 @@ TEST(Records, CreditsRepliesDecodeWholeNumbersStrictlyAndMinutesAsAnyNumber)
     EXPECT_EQ(code.code, QStringLiteral("abc"));
     EXPECT_EQ(code.expires_in, 300);
     // Large balances survive exactly (no detour through a double that rounds).
-    EXPECT_EQ(BalanceAPIResponse::decode(R"({"balance_seconds":9007199254740993,"minutes_remaining":0})").balance_seconds,
-              9007199254740993LL);
+    EXPECT_EQ(
+        BalanceAPIResponse::decode(R"({"balance_seconds":9007199254740993,"minutes_remaining":0})").balance_seconds,
+        9007199254740993LL);
 
     expectDecodes([](const QByteArray &b) { (void)BalanceAPIResponse::decode(b); },
                   {

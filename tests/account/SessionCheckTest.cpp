@@ -121,7 +121,8 @@ TEST_F(SessionCheck, WakeOnlyLogsUnlessSignedInWithATokenCloseToExpiry)
         StderrCapture log;
         wake.wake();
         drainEvents();
-        EXPECT_EQ(authLog(log), (QStringList{"System woke - validating session", "Not signed in, skipping wake validation"}));
+        EXPECT_EQ(authLog(log),
+            (QStringList { "System woke - validating session", "Not signed in, skipping wake validation" }));
     }
     // Still checking the stored session.
     storeValidSession();
@@ -132,7 +133,8 @@ TEST_F(SessionCheck, WakeOnlyLogsUnlessSignedInWithATokenCloseToExpiry)
         auto manager = makeAuthManager();
         StderrCapture log;
         wake.wake();
-        EXPECT_EQ(authLog(log), (QStringList{"System woke - validating session", "Not signed in, skipping wake validation"}));
+        EXPECT_EQ(authLog(log),
+            (QStringList { "System woke - validating session", "Not signed in, skipping wake validation" }));
         ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
     }
     // A token good for more than five more minutes.

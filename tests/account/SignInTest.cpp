@@ -44,6 +44,17 @@ TEST_F(SignIn, StartOpensTheAuthorizePageWithProviderThenRedirect)
     EXPECT_EQ(manager->state(), AuthState::signedOut());
 }
 
+TEST_F(SignIn, AnAuthorizeAddressThatCannotBeFormedIsReportedAndOpensNothing)
+{
+    config.authUrl = QStringLiteral("not a url");
+    auto manager = makeAuthManager();
+    manager->startSignIn(AuthProvider::apple);
+    EXPECT_FALSE(manager->isLoading());
+    EXPECT_EQ(errorText(*manager), "Invalid authentication URL");
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_EQ(time.activeTimerCount(), 0);
+}
+
 TEST_F(SignIn, WithoutACallbackLoadingEndsAfterSixtySecondsAndAnEarlierTimerNeverEndsALaterSignIn)
 {
     auto manager = makeAuthManager();

@@ -59,7 +59,8 @@ TEST_F(TokenExpiry, ReadsTheExpiryClaimAgainstTheClockAndMargin)
     // Two dots in a row still leave three pieces: the second non-empty one is the payload.
     const std::string good = tokenExpiringIn(3600);
     const auto dot = good.find('.');
-    EXPECT_FALSE(manager->isTokenExpiringSoon(QString::fromStdString(good.substr(0, dot) + "." + good.substr(dot)), 60));
+    EXPECT_FALSE(
+        manager->isTokenExpiringSoon(QString::fromStdString(good.substr(0, dot) + "." + good.substr(dot)), 60));
 }
 
 TEST_F(TokenExpiry, DecodesTheBase64UrlAlphabet)

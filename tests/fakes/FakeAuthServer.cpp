@@ -26,12 +26,11 @@ QString q(const std::string &s)
 // The service's user object carries far more than the client reads.
 QJsonObject userObject(const std::string &email)
 {
-    return QJsonObject{{QStringLiteral("id"), q("id-" + email)},
-                       {QStringLiteral("aud"), QStringLiteral("authenticated")},
-                       {QStringLiteral("role"), QStringLiteral("authenticated")},
-                       {QStringLiteral("email"), q(email)},
-                       {QStringLiteral("app_metadata"), QJsonObject{{QStringLiteral("provider"), QStringLiteral("google")}}},
-                       {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")}};
+    return QJsonObject { { QStringLiteral("id"), q("id-" + email) },
+        { QStringLiteral("aud"), QStringLiteral("authenticated") },
+        { QStringLiteral("role"), QStringLiteral("authenticated") }, { QStringLiteral("email"), q(email) },
+        { QStringLiteral("app_metadata"), QJsonObject { { QStringLiteral("provider"), QStringLiteral("google") } } },
+        { QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z") } };
 }
 
 } // namespace
@@ -44,10 +43,12 @@ FakeAuthServer::FakeAuthServer(std::string anonKey) : m_anonKey(std::move(anonKe
 
 std::string FakeAuthServer::makeToken(double exp, const std::string &subject)
 {
-    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("HS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
+    const QJsonObject header { { QStringLiteral("alg"), QStringLiteral("HS256") },
+        { QStringLiteral("typ"), QStringLiteral("JWT") } };
     const QJsonObject payload{{QStringLiteral("sub"), q(subject)}, {QStringLiteral("exp"), exp}};
-    return base64Url(QByteArray::fromStdString(json(header))) + "." + base64Url(QByteArray::fromStdString(json(payload)))
-        + "." + base64Url("signature-of-" + QByteArray::fromStdString(subject));
+    return base64Url(QByteArray::fromStdString(json(header))) + "."
+        + base64Url(QByteArray::fromStdString(json(payload))) + "."
+        + base64Url("signature-of-" + QByteArray::fromStdString(subject));
 }
 
 void FakeAuthServer::addAccessToken(const std::string &accessToken, const std::string &email)

@@ -22,9 +22,10 @@ FakeBackendServer::FakeBackendServer()
         if (!authorized(r))
             return ScriptedResponse::json(401, kUnauthorized);
         std::lock_guard lock(m_mutex);
-        return ScriptedResponse::json(200, json(QJsonObject{{QStringLiteral("balance_seconds"), qint64(m_balanceSeconds)},
-                                                            {QStringLiteral("minutes_remaining"), qint64(m_minutesRemaining)},
-                                                            {QStringLiteral("plan"), QStringLiteral("credits")}}));
+        return ScriptedResponse::json(200,
+            json(QJsonObject { { QStringLiteral("balance_seconds"), qint64(m_balanceSeconds) },
+                { QStringLiteral("minutes_remaining"), qint64(m_minutesRemaining) },
+                { QStringLiteral("plan"), QStringLiteral("credits") } }));
     });
     m_http.on("GET", kUsagePath, [this](const RecordedRequest &r) {
         if (!authorized(r))
@@ -33,17 +34,19 @@ FakeBackendServer::FakeBackendServer()
         const auto it = m_usage.find(r.queryValue("period"));
         if (it == m_usage.end())
             return ScriptedResponse::json(400, R"({"error":"Invalid period"})");
-        return ScriptedResponse::json(200, json(QJsonObject{{QStringLiteral("narrations"), qint64(it->second.narrations)},
-                                                            {QStringLiteral("minutes"), it->second.minutes},
-                                                            {QStringLiteral("seconds"), qint64(it->second.seconds)},
-                                                            {QStringLiteral("period"), QString::fromStdString(it->first)}}));
+        return ScriptedResponse::json(200,
+            json(QJsonObject { { QStringLiteral("narrations"), qint64(it->second.narrations) },
+                { QStringLiteral("minutes"), it->second.minutes },
+                { QStringLiteral("seconds"), qint64(it->second.seconds) },
+                { QStringLiteral("period"), QString::fromStdString(it->first) } }));
     });
     m_http.on("POST", kGenerateCodePath, [this](const RecordedRequest &r) {
         if (!authorized(r))
             return ScriptedResponse::json(401, kUnauthorized);
         std::lock_guard lock(m_mutex);
-        return ScriptedResponse::json(
-            200, json(QJsonObject{{QStringLiteral("code"), QString::fromStdString(m_code)}, {QStringLiteral("expires_in"), 300}}));
+        return ScriptedResponse::json(200,
+            json(QJsonObject {
+                { QStringLiteral("code"), QString::fromStdString(m_code) }, { QStringLiteral("expires_in"), 300 } }));
     });
 }
 

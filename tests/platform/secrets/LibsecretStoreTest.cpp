@@ -20,7 +20,8 @@ QStringList secretTool(const QStringList &args)
     QProcess tool;
     tool.start(QStringLiteral("secret-tool"), args);
     EXPECT_TRUE(tool.waitForFinished(10000));
-    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -37,7 +38,8 @@ TEST(LibsecretStore, StoresBytesUnderServiceAndAccount)
         QByteArray(64 * 1024, 'k'),
     };
     for (const QByteArray &value : values) {
-        ASSERT_TRUE(store.write(service, QStringLiteral("access-token"), value)) << value.toHex().left(20).toStdString();
+        ASSERT_TRUE(store.write(service, QStringLiteral("access-token"), value))
+            << value.toHex().left(20).toStdString();
         EXPECT_EQ(store.read(service, QStringLiteral("access-token")), value) << value.toHex().left(20).toStdString();
     }
     store.remove(service, QStringLiteral("access-token"));
@@ -51,8 +53,8 @@ TEST(LibsecretStore, ASecondWriteReplacesTheItemInPlace)
     ASSERT_TRUE(store.write(service, QStringLiteral("refresh-token"), "second"));
     EXPECT_EQ(store.read(service, QStringLiteral("refresh-token")), QByteArray("second"));
 
-    const QStringList found =
-        secretTool({"search", "--all", "service", service, "account", "refresh-token"}).filter(QStringLiteral("secret = "));
+    const QStringList found = secretTool({ "search", "--all", "service", service, "account", "refresh-token" })
+                                  .filter(QStringLiteral("secret = "));
     EXPECT_EQ(found, QStringList{"secret = second"});
     EXPECT_EQ(secretTool({"lookup", "service", service, "account", "refresh-token"}), QStringList{"second"});
     store.remove(service, QStringLiteral("refresh-token"));

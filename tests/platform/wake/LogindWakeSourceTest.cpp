@@ -15,9 +15,8 @@ namespace {
 
 void sendPrepareForSleep(QDBusConnection &connection, bool sleeping)
 {
-    QDBusMessage signal =
-        QDBusMessage::createSignal(QString::fromLatin1(LogindWakeSource::kPath),
-                                   QString::fromLatin1(LogindWakeSource::kInterface), QString::fromLatin1(LogindWakeSource::kSignal));
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(LogindWakeSource::kPath),
+        QString::fromLatin1(LogindWakeSource::kInterface), QString::fromLatin1(LogindWakeSource::kSignal));
     signal << sleeping;
     ASSERT_TRUE(connection.send(signal));
     // A round trip, so the bus has routed the signal before anything sent later.
@@ -28,9 +27,11 @@ void sendPrepareForSleep(QDBusConnection &connection, bool sleeping)
 
 TEST(LogindWakeSource, ResumeFromLogindIsAWakeAndNothingElseIs)
 {
-    QDBusConnection listener = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("wake-listener"));
+    QDBusConnection listener
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("wake-listener"));
     QDBusConnection logind = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("wake-logind"));
-    QDBusConnection impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("wake-impostor"));
+    QDBusConnection impostor
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("wake-impostor"));
     ASSERT_TRUE(listener.isConnected() && logind.isConnected() && impostor.isConnected())
         << "needs the session bus of scripts/test";
     ASSERT_TRUE(logind.registerService(QString::fromLatin1(LogindWakeSource::kService)));
@@ -57,8 +58,8 @@ TEST(LogindWakeSource, WithoutABusItSaysSoOnceAndStaysQuiet)
 {
     test::StderrCapture log;
     {
-        LogindWakeSource source(
-            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/orvanta-system-bus"), QStringLiteral("no-bus")));
+        LogindWakeSource source(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/orvanta-system-bus"), QStringLiteral("no-bus")));
         EXPECT_FALSE(source.isListening());
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
