@@ -1,0 +1,492 @@
+#include "account/AuthManager.h"
+
+#include "account/ErrorText.h"
+#include "account/KeychainHelper.h"
+#include "account/QueryUrl.h"
+#include "account/StrictUtf8.h"
+#include "platform/browser/Browser.h"
+#include "platform/clock/Clock.h"
+#include "platform/config/Config.h"
+#include "platform/net/Http.h"
+#include "platform/wake/WakeSource.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+namespace orvanta {
+
+namespace {
+
+constexpr const char *kUserPath = "/auth/v1/user";
+constexpr const char *kTokenPath = "/auth/v1/token?grant_type=refresh_token";
+constexpr const char *kAuthorizePath = "/auth/v1/authorize";
+constexpr const char *kAppCallbackPath = "/auth/app-callback";
+
+// %XY sequences to bytes, read as UTF-8; absent for a malformed sequence or bytes that are not UTF-8.
+std::optional<QString> percentDecoded(const QString &value)
+{
+    QByteArray bytes;
+    const QByteArray raw = value.toUtf8();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '%') {
+            bytes += raw[i];
+            continue;
+        }
+        if (i + 2 >= raw.size() || !std::isxdigit(static_cast<unsigned char>(raw[i + 1]))
+            || !std::isxdigit(static_cast<unsigned char>(raw[i + 2])))
+            return std::nullopt;
+        bytes += char(QByteArray::fromHex(raw.mid(i + 1, 2)).at(0));
+        i += 2;
+    }
+    return decodeUtf8Strictly(bytes);
+}
+
+// The callback fragment's parameters: pieces split at "&", key up to the first "=" after any
+// leading "=", value decoded when it decodes; a later key replaces an earlier one.
+std::map<QString, QString> fragmentParameters(const QString &fragment)
+{
+    std::map<QString, QString> params;
+    for (const QString &piece : fragment.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        qsizetype start = 0;
+        while (start < piece.size() && piece[start] == QLatin1Char('='))
+            ++start;
+        const qsizetype equals = piece.indexOf(QLatin1Char('='), start);
+        if (equals < 0 || equals + 1 >= piece.size())
+            continue;
+        const QString value = piece.mid(equals + 1);
+        params[piece.mid(start, equals - start)] = percentDecoded(value).value_or(value);
+    }
+    return params;
+}
+
+// Tokens travel in Authorization headers: only printable ASCII without white space is stored.
+bool isHeaderSafe(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+QByteArray bearer(const QString &token)
+{
+    return QByteArrayLiteral("Bearer ") + token.toUtf8();
+}
+
+} // namespace
+
+void logAuth(const QString &message)
+{
+    std::fprintf(stderr, "[AuthManager] %s\n", message.toUtf8().constData());
+}
+
+AuthManager::AuthManager(KeychainHelper &keychain, const Config &config, Clock &clock, Scheduler &scheduler,
+                         Browser &browser, WakeSource &wakeSource, QObject *parent)
+    : QObject(parent), m_keychain(keychain), m_config(config), m_clock(clock), m_scheduler(scheduler),
+      m_browser(browser), m_wakeSource(wakeSource), m_signInTimer(scheduler.createTimer()),
+      m_recheckTimer(scheduler.createTimer())
+{
+    checkExistingSession();
+    setupWakeObserver();
+}
+
+AuthManager::~AuthManager() = default;
+
+AuthManager &AuthManager::shared()
+{
+    static auto *manager = new AuthManager(KeychainHelper::shared(), Config::instance(), Clock::system(),
+                                           Scheduler::system(), Browser::system(), WakeSource::system());
+    return *manager;
+}
+
+void AuthManager::setState(const AuthState &state)
+{
+    m_state = state;
+    Q_EMIT stateChanged(m_state);
+}
+
+void AuthManager::setIsLoading(bool isLoading)
+{
+    m_isLoading = isLoading;
+    Q_EMIT isLoadingChanged(m_isLoading);
+}
+
+void AuthManager::setCurrentError(const std::optional<AuthError> &error)
+{
+    m_currentError = error;
+    Q_EMIT currentErrorChanged(m_currentError);
+}
+
+// --- Stored session and wake ---
+
+void AuthManager::checkExistingSession()
+{
+    const std::optional<QString> token = m_keychain.get(KeychainKey::accessToken);
+    if (token) {
+        logAuth(QStringLiteral("Found existing access token, verifying..."));
+        detach(restoreSession(*token));
+    } else {
+        logAuth(QStringLiteral("No access token found, user is signed out"));
+        setState(AuthState::signedOut());
+    }
+}
+
+Task<void> AuthManager::restoreSession(QString accessToken)
+{
+    std::exception_ptr verifyFailure;
+    try {
+        const SupabaseUser user = co_await fetchUser(accessToken);
+        logAuth(QStringLiteral("Session restored for ") + user.email);
+        setState(AuthState::signedIn(user.email));
+        co_return;
+    } catch (...) {
+        verifyFailure = std::current_exception();
+    }
+    logAuth(QStringLiteral("Token verification failed: ") + localizedDescription(verifyFailure));
+
+    const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
+    if (!refreshToken) {
+        // Without an answer from the service the token may still be good: only a refusal ends the session.
+        if (!isAuthError(verifyFailure)) {
+            keepSessionAfterUnreachableCheck();
+            co_return;
+        }
+        logAuth(QStringLiteral("No refresh token available, signing out"));
+        signOut();
+        co_return;
+    }
+
+    logAuth(QStringLiteral("Attempting to refresh session..."));
+    std::exception_ptr refreshFailure;
+    try {
+        co_await sharedRefresh(*refreshToken);
+    } catch (...) {
+        refreshFailure = std::current_exception();
+    }
+    if (!refreshFailure)
+        co_return;
+    logAuth(QStringLiteral("Refresh failed after retries: ") + localizedDescription(refreshFailure));
+    if (isAuthError(refreshFailure))
+        signOut();
+    else
+        keepSessionAfterUnreachableCheck();
+}
+
+void AuthManager::keepSessionAfterUnreachableCheck()
+{
+    logAuth(QStringLiteral("Keeping the stored session; checking again in %1 seconds")
+                .arg(kSessionRecheckInterval.count()));
+    m_recheckTimer->start(kSessionRecheckInterval, false, [this] {
+        // A sign-in or sign-out in the meantime has settled the question.
+        if (m_state.kind() == AuthState::Kind::unknown)
+            checkExistingSession();
+    });
+}
+
+void AuthManager::setupWakeObserver()
+{
+    // The connection goes with the manager, so the handler never outlives it.
+    connect(&m_wakeSource, &WakeSource::woke, this, [this] { detach(handleSystemWake()); });
+}
+
+Task<void> AuthManager::handleSystemWake()
+{
+    logAuth(QStringLiteral("System woke - validating session"));
+    if (!m_state.isSignedIn()) {
+        logAuth(QStringLiteral("Not signed in, skipping wake validation"));
+        co_return;
+    }
+    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
+    if (!accessToken) {
+        logAuth(QStringLiteral("No access token after wake, signing out"));
+        signOut();
+        co_return;
+    }
+    if (!isTokenExpiringSoon(*accessToken, kWakeMarginSeconds)) {
+        logAuth(QStringLiteral("Token still valid after wake"));
+        co_return;
+    }
+    logAuth(QStringLiteral("Token expired or expiring soon after wake, refreshing..."));
+    const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
+    if (!refreshToken) {
+        logAuth(QStringLiteral("No refresh token available after wake, signing out"));
+        signOut();
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await sharedRefresh(*refreshToken);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        logAuth(QStringLiteral("Session refreshed successfully after wake"));
+        co_return;
+    }
+    logAuth(QStringLiteral("Failed to refresh session after wake: ") + localizedDescription(failure));
+    // The network is often not back right after wake: keep the session unless the service refused it.
+    if (isAuthError(failure))
+        signOut();
+}
+
+// --- Browser sign-in ---
+
+void AuthManager::startSignIn(AuthProvider provider)
+{
+    setIsLoading(true);
+    setCurrentError(std::nullopt);
+
+    const QUrl url = queryUrl(m_config.authUrl, QString::fromLatin1(kAuthorizePath),
+                              {{QStringLiteral("provider"), queryValue(provider)},
+                               {QStringLiteral("redirect_to"), m_config.backendUrl + QLatin1String(kAppCallbackPath)}});
+    if (!url.isValid()) {
+        setIsLoading(false);
+        setCurrentError(AuthError::invalidURL());
+        return;
+    }
+    m_signInStartedAt = m_clock.monotonicNow();
+    m_browser.openUrl(url);
+    // One timer for all sign-ins: a new start replaces the deadline of an earlier one.
+    m_signInTimer->start(kSignInTimeout, false, [this] {
+        if (m_isLoading)
+            setIsLoading(false);
+    });
+}
+
+bool AuthManager::isSignInPending() const
+{
+    return m_signInStartedAt && m_clock.monotonicNow() - *m_signInStartedAt <= kCallbackWindow;
+}
+
+void AuthManager::handleAuthCallback(const QString &url)
+{
+    logAuth(QStringLiteral("Received auth callback"));
+    // Any program can open our URL scheme: only the answer to a sign-in begun here counts.
+    if (!isSignInPending()) {
+        m_signInStartedAt.reset();
+        logAuth(QStringLiteral("Ignoring auth callback: no sign-in is in progress"));
+        return;
+    }
+    setIsLoading(false);
+
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    if (hash < 0) {
+        logAuth(QStringLiteral("Auth callback missing fragment"));
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("No tokens in callback")));
+        return;
+    }
+    const std::map<QString, QString> params = fragmentParameters(url.mid(hash + 1));
+    const auto access = params.find(QStringLiteral("access_token"));
+    const auto refresh = params.find(QStringLiteral("refresh_token"));
+    if (access == params.end() || refresh == params.end() || !isHeaderSafe(access->second)
+        || !isHeaderSafe(refresh->second)) {
+        logAuth(QStringLiteral("Auth callback missing tokens in params"));
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("Missing tokens in callback")));
+        return;
+    }
+    // One callback with tokens per sign-in: a replayed URL finds nothing pending.
+    m_signInStartedAt.reset();
+    detach(completeSignIn(access->second, refresh->second));
+}
+
+Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken)
+{
+    // The new tokens replace the stored session only once the service has accepted them.
+    std::optional<SupabaseUser> user;
+    std::exception_ptr failure;
+    try {
+        user = co_await fetchUser(accessToken);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logAuth(QStringLiteral("Failed to fetch user info after callback: ") + localizedDescription(failure));
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("Failed to fetch user info")));
+        co_return;
+    }
+    logAuth(QStringLiteral("Saving auth tokens from callback"));
+    m_keychain.save(accessToken, KeychainKey::accessToken);
+    m_keychain.save(refreshToken, KeychainKey::refreshToken);
+    logAuth(QStringLiteral("Sign-in complete for ") + user->email);
+    setState(AuthState::signedIn(user->email));
+    Q_EMIT activationRequested();
+}
+
+void AuthManager::signOut()
+{
+    logAuth(QStringLiteral("Signing out, clearing tokens"));
+    m_keychain.remove(KeychainKey::accessToken);
+    m_keychain.remove(KeychainKey::refreshToken);
+    setState(AuthState::signedOut());
+    setCurrentError(std::nullopt);
+}
+
+// --- Access token and refresh ---
+
+Task<QString> AuthManager::getValidAccessToken()
+{
+    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
+    if (!accessToken) {
+        logAuth(QStringLiteral("getValidAccessToken: Not signed in (no access token)"));
+        throw AuthError::authenticationFailed(QStringLiteral("Not signed in"));
+    }
+    if (!isTokenExpiringSoon(*accessToken, kAccessTokenMarginSeconds)) {
+        logAuth(QStringLiteral("Token valid, no refresh needed"));
+        co_return *accessToken;
+    }
+    logAuth(QStringLiteral("Token expired or expiring soon, need to refresh"));
+    if (m_refreshTask) {
+        logAuth(QStringLiteral("Refresh already in progress, waiting for existing task..."));
+        const Task<QString> running = *m_refreshTask;
+        co_return co_await running;
+    }
+    const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
+    if (!refreshToken) {
+        logAuth(QStringLiteral("No refresh token available"));
+        throw AuthError::authenticationFailed(QStringLiteral("No refresh token"));
+    }
+    co_return co_await sharedRefresh(*refreshToken);
+}
+
+Task<QString> AuthManager::sharedRefresh(QString refreshToken)
+{
+    if (m_refreshTask) {
+        logAuth(QStringLiteral("Refresh already in progress, waiting for existing task..."));
+    } else {
+        // Stored before anyone waits, so every later caller finds it.
+        m_refreshTask = runSharedRefresh(refreshToken, ++m_refreshGeneration);
+    }
+    const Task<QString> running = *m_refreshTask;
+    co_return co_await running;
+}
+
+Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 generation)
+{
+    std::exception_ptr failure;
+    try {
+        co_await refreshWithRetry(refreshToken, kRefreshAttempts);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Cleared from the event loop: until then, late callers receive this result without a new attempt.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (m_refreshGeneration == generation)
+                m_refreshTask.reset();
+        },
+        Qt::QueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
+    if (!accessToken)
+        throw AuthError::tokenRefreshFailed();
+    co_return *accessToken;
+}
+
+Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
+{
+    std::exception_ptr lastFailure;
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+        QString token = refreshToken;
+        if (attempt > 1) {
+            // The service rotates refresh tokens: an earlier attempt may have stored a new pair.
+            const std::optional<QString> stored = m_keychain.get(KeychainKey::refreshToken);
+            if (!stored) {
+                logAuth(QStringLiteral("No refresh token available"));
+                throw AuthError::authenticationFailed(QStringLiteral("No refresh token"));
+            }
+            token = *stored;
+        }
+        logAuth(QStringLiteral("Refresh attempt %1/%2").arg(attempt).arg(maxAttempts));
+        std::exception_ptr failure;
+        try {
+            co_await refreshSession(token);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            logAuth(QStringLiteral("Refresh succeeded on attempt %1").arg(attempt));
+            co_return;
+        }
+        lastFailure = failure;
+        logAuth(QStringLiteral("Refresh attempt %1 failed: %2").arg(attempt).arg(localizedDescription(failure)));
+        if (attempt < maxAttempts) {
+            const int waitSeconds = 1 << attempt;
+            logAuth(QStringLiteral("Waiting %1 seconds before retry...").arg(waitSeconds));
+            co_await delay(m_scheduler, std::chrono::seconds(waitSeconds));
+        }
+    }
+    std::rethrow_exception(lastFailure);
+}
+
+Task<void> AuthManager::refreshSession(QString refreshToken)
+{
+    const TokenResponse pair = co_await requestTokenRefresh(refreshToken);
+    if (!isHeaderSafe(pair.access_token) || !isHeaderSafe(pair.refresh_token))
+        throw AuthError::tokenRefreshFailed();
+    m_keychain.save(pair.access_token, KeychainKey::accessToken);
+    m_keychain.save(pair.refresh_token, KeychainKey::refreshToken);
+    const SupabaseUser user = co_await fetchUser(pair.access_token);
+    logAuth(QStringLiteral("Session refreshed for ") + user.email);
+    setState(AuthState::signedIn(user.email));
+}
+
+bool AuthManager::isTokenExpiringSoon(const QString &token, double margin) const
+{
+    const QStringList pieces = token.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (pieces.size() != 3)
+        return true;
+    QByteArray payload = pieces[1].toUtf8();
+    payload.replace('-', '+').replace('_', '/');
+    while (payload.size() % 4 != 0)
+        payload += '=';
+    const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return true;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(decoded.decoded, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return true;
+    const QJsonValue exp = document.object().value(QStringLiteral("exp"));
+    if (!exp.isDouble())
+        return true;
+    const double now = double(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
+    return exp.toDouble() < now + margin;
+}
+
+// --- Hosted authentication service ---
+
+Task<SupabaseUser> AuthManager::fetchUser(QString accessToken)
+{
+    QNetworkRequest request = Http::request(QUrl(m_config.authUrl + QLatin1String(kUserPath)));
+    request.setRawHeader("Authorization", bearer(accessToken));
+    request.setRawHeader("apikey", m_config.authAnonKey.toUtf8());
+    const HttpResponse response = co_await Http::send(request, "GET");
+    if (response.status != 200)
+        throw AuthError::authenticationFailed(QStringLiteral("Failed to fetch user"));
+    co_return SupabaseUser::decode(response.body);
+}
+
+Task<TokenResponse> AuthManager::requestTokenRefresh(QString refreshToken)
+{
+    QNetworkRequest request = Http::request(QUrl(m_config.authUrl + QLatin1String(kTokenPath)));
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Authorization", bearer(m_config.authAnonKey));
+    request.setRawHeader("apikey", m_config.authAnonKey.toUtf8());
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}}).toJson(QJsonDocument::Compact);
+    const HttpResponse response = co_await Http::send(request, "POST", body);
+    if (response.status != 200)
+        throw AuthError::tokenRefreshFailed();
+    co_return TokenResponse::decode(response.body);
+}
+
+} // namespace orvanta

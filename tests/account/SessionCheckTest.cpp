@@ -1,0 +1,222 @@
+#include "AccountFixture.h"
+
+#include <QSignalSpy>
+
+using namespace orvanta;
+using namespace orvanta::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+ScriptedResponse refused()
+{
+    return ScriptedResponse::json(400, R"({"error":"invalid_grant"})");
+}
+
+} // namespace
+
+class SessionCheck : public AccountFixture
+{
+protected:
+    QStringList authLog(const StderrCapture &log) const { return log.linesFrom(QStringLiteral("[AuthManager] ")); }
+};
+
+TEST_F(SessionCheck, WithoutAStoredTokenTheUserIsSignedOutAtOnce)
+{
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    EXPECT_EQ(manager->state(), AuthState::signedOut());
+    EXPECT_EQ(authLog(log), QStringList{"No access token found, user is signed out"});
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+}
+
+TEST_F(SessionCheck, AStoredTokenStaysUnknownUntilTheServiceConfirmsIt)
+{
+    storeValidSession();
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    EXPECT_EQ(manager->state(), AuthState::unknown());
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    EXPECT_EQ(manager->state(), AuthState::signedIn(kEmail));
+    EXPECT_EQ(authLog(log),
+              (QStringList{"Found existing access token, verifying...", "Session restored for reader@example.com"}));
+}
+
+TEST_F(SessionCheck, ARejectedTokenIsRefreshedAndTheNewPairStored)
+{
+    keychain.save(QString::fromStdString(tokenExpiringIn(-60)), KeychainKey::accessToken);
+    keychain.save(QStringLiteral("refresh-stored"), KeychainKey::refreshToken);
+    auth.addRefreshToken("refresh-stored", kEmail);
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+
+    ASSERT_EQ(auth.issuedPairs().size(), 1u);
+    EXPECT_EQ(stored(KeychainKey::accessToken), auth.issuedPairs()[0].first);
+    EXPECT_EQ(stored(KeychainKey::refreshToken), auth.issuedPairs()[0].second);
+    EXPECT_EQ(authLog(log), (QStringList{
+                                "Found existing access token, verifying...",
+                                "Token verification failed: Authentication failed: Failed to fetch user",
+                                "Attempting to refresh session...",
+                                "Refresh attempt 1/3",
+                                "Session refreshed for reader@example.com",
+                                "Refresh succeeded on attempt 1",
+                            }));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("refresh-stored")));
+    EXPECT_FALSE(log.text().contains(QString::fromLatin1(kAnonKey)));
+}
+
+TEST_F(SessionCheck, ARejectedTokenWithoutARefreshTokenSignsOut)
+{
+    keychain.save(QStringLiteral("not-known"), KeychainKey::accessToken);
+    keychain.save(QStringLiteral("sk-own"), KeychainKey::openAIKey);
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return manager->state() == AuthState::signedOut(); }));
+    EXPECT_EQ(stored(KeychainKey::accessToken), std::nullopt);
+    EXPECT_EQ(stored(KeychainKey::openAIKey), "sk-own");
+    EXPECT_EQ(manager->currentError(), std::nullopt);
+}
+
+TEST_F(SessionCheck, ARefusedRefreshSignsOutAfterThreeAttempts)
+{
+    keychain.save(QStringLiteral("not-known"), KeychainKey::accessToken);
+    keychain.save(QStringLiteral("refresh-revoked"), KeychainKey::refreshToken);
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    advanceOnceWaiting(1, 2s);
+    advanceOnceWaiting(1, 4s);
+    ASSERT_TRUE(spinUntil([&] { return manager->state() == AuthState::signedOut(); }));
+    EXPECT_EQ(auth.refreshTokensSent().size(), 3u);
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(manager->currentError(), std::nullopt);
+    EXPECT_TRUE(authLog(log).contains("Refresh failed after retries: Failed to refresh authentication"));
+}
+
+TEST_F(SessionCheck, AnUnreachableServiceAtStartKeepsTheSessionAndChecksAgainLater)
+{
+    const std::string access = storeValidSession();
+    config.authUrl = unreachableUrl();
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    advanceOnceWaiting(1, 2s);
+    advanceOnceWaiting(1, 4s);
+    ASSERT_TRUE(spinUntil([&] { return authLog(log).join('\n').contains("Refresh failed after retries"); }));
+    EXPECT_EQ(manager->state(), AuthState::unknown());
+    EXPECT_EQ(stored(KeychainKey::accessToken), access);
+    EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+    EXPECT_FALSE(log.text().contains("Signing out"));
+
+    // The network is back by the next check.
+    config.authUrl = QString::fromStdString(auth.baseUrl());
+    time.advance(AuthManager::kSessionRecheckInterval);
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    EXPECT_EQ(stored(KeychainKey::accessToken), access);
+}
+
+TEST_F(SessionCheck, WakeOnlyLogsUnlessSignedInWithATokenCloseToExpiry)
+{
+    // Signed out.
+    {
+        auto manager = makeAuthManager();
+        StderrCapture log;
+        wake.wake();
+        drainEvents();
+        EXPECT_EQ(authLog(log),
+            (QStringList { "System woke - validating session", "Not signed in, skipping wake validation" }));
+    }
+    // Still checking the stored session.
+    storeValidSession();
+    {
+        ScriptedResponse slow = ScriptedResponse::json(401, "{}");
+        slow.delay = 300ms;
+        auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+        auto manager = makeAuthManager();
+        StderrCapture log;
+        wake.wake();
+        EXPECT_EQ(authLog(log),
+            (QStringList { "System woke - validating session", "Not signed in, skipping wake validation" }));
+        ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    }
+    // A token good for more than five more minutes.
+    {
+        auto manager = makeAuthManager();
+        ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+        auth.http().clearRequests();
+        StderrCapture log;
+        wake.wake();
+        drainEvents();
+        EXPECT_EQ(authLog(log), (QStringList{"System woke - validating session", "Token still valid after wake"}));
+        EXPECT_EQ(auth.http().requestCount(), 0u);
+    }
+}
+
+TEST_F(SessionCheck, WakeRefreshesATokenThatExpiresWithinFiveMinutes)
+{
+    storeSession(tokenExpiringIn(299));
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    QSignalSpy states(manager.get(), &AuthManager::stateChanged);
+    StderrCapture log;
+    wake.wake();
+    ASSERT_TRUE(spinUntil([&] { return log.text().contains("Session refreshed successfully after wake"); }));
+    ASSERT_EQ(auth.issuedPairs().size(), 1u);
+    EXPECT_EQ(stored(KeychainKey::accessToken), auth.issuedPairs()[0].first);
+    EXPECT_EQ(states.count(), 1);
+    EXPECT_EQ(manager->state(), AuthState::signedIn(kEmail));
+}
+
+TEST_F(SessionCheck, WakeWithATokenMissingSignsOut)
+{
+    struct Case
+    {
+        KeychainKey removed;
+        const char *line;
+    };
+    for (const Case &c : {Case{KeychainKey::accessToken, "No access token after wake, signing out"},
+                          Case{KeychainKey::refreshToken, "No refresh token available after wake, signing out"}}) {
+        storeSession(tokenExpiringIn(100));
+        auto manager = makeAuthManager();
+        ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+        keychain.remove(c.removed);
+        StderrCapture log;
+        wake.wake();
+        EXPECT_TRUE(authLog(log).contains(QString::fromLatin1(c.line)));
+        EXPECT_EQ(manager->state(), AuthState::signedOut());
+        EXPECT_EQ(store.size(), 0u);
+    }
+}
+
+TEST_F(SessionCheck, AfterWakeALostConnectionKeepsTheSessionAndOnlyARefusalEndsIt)
+{
+    const std::string access = tokenExpiringIn(120);
+    storeSession(access);
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+
+    config.authUrl = unreachableUrl();
+    {
+        StderrCapture log;
+        wake.wake();
+        advanceOnceWaiting(1, 2s);
+        advanceOnceWaiting(1, 4s);
+        ASSERT_TRUE(spinUntil([&] { return log.text().contains("Failed to refresh session after wake: "); }));
+        EXPECT_EQ(manager->state(), AuthState::signedIn(kEmail));
+        EXPECT_EQ(stored(KeychainKey::accessToken), access);
+        EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+        EXPECT_FALSE(log.text().contains("Signing out"));
+    }
+
+    config.authUrl = QString::fromStdString(auth.baseUrl());
+    drainEvents();
+    for (int i = 0; i < 3; ++i)
+        auth.http().enqueue("POST", FakeAuthServer::kTokenPath, refused());
+    {
+        StderrCapture log;
+        wake.wake();
+        advanceOnceWaiting(1, 2s);
+        advanceOnceWaiting(1, 4s);
+        ASSERT_TRUE(spinUntil([&] { return manager->state() == AuthState::signedOut(); }));
+        EXPECT_TRUE(authLog(log).contains("Failed to refresh session after wake: Failed to refresh authentication"));
+        EXPECT_EQ(store.size(), 0u);
+    }
+}

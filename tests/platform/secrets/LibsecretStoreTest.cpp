@@ -1,0 +1,88 @@
+#include "platform/secrets/LibsecretStore.h"
+
+#include <QProcess>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace orvanta;
+
+namespace {
+
+QString freshService()
+{
+    return QStringLiteral("test.orvanta.secrets.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// What the desktop's own tool finds under the two attributes.
+QStringList secretTool(const QStringList &args)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), args);
+    EXPECT_TRUE(tool.waitForFinished(10000));
+    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(LibsecretStore, StoresBytesUnderServiceAndAccount)
+{
+    LibsecretStore store;
+    const QString service = freshService();
+    const std::vector<QByteArray> values = {
+        QByteArray("plain"),
+        QByteArray(),
+        QByteArray("\x00\x01\xff binary", 10),
+        QByteArray(" spaced\n"),
+        QByteArray(64 * 1024, 'k'),
+    };
+    for (const QByteArray &value : values) {
+        ASSERT_TRUE(store.write(service, QStringLiteral("access-token"), value))
+            << value.toHex().left(20).toStdString();
+        EXPECT_EQ(store.read(service, QStringLiteral("access-token")), value) << value.toHex().left(20).toStdString();
+    }
+    store.remove(service, QStringLiteral("access-token"));
+}
+
+TEST(LibsecretStore, ASecondWriteReplacesTheItemInPlace)
+{
+    LibsecretStore store;
+    const QString service = freshService();
+    ASSERT_TRUE(store.write(service, QStringLiteral("refresh-token"), "first"));
+    ASSERT_TRUE(store.write(service, QStringLiteral("refresh-token"), "second"));
+    EXPECT_EQ(store.read(service, QStringLiteral("refresh-token")), QByteArray("second"));
+
+    const QStringList found = secretTool({ "search", "--all", "service", service, "account", "refresh-token" })
+                                  .filter(QStringLiteral("secret = "));
+    EXPECT_EQ(found, QStringList{"secret = second"});
+    EXPECT_EQ(secretTool({"lookup", "service", service, "account", "refresh-token"}), QStringList{"second"});
+    store.remove(service, QStringLiteral("refresh-token"));
+}
+
+TEST(LibsecretStore, AbsentItemsReadAsAbsentAndRemoveAsSuccess)
+{
+    LibsecretStore store;
+    const QString service = freshService();
+    EXPECT_EQ(store.read(service, QStringLiteral("openai-api-key")), std::nullopt);
+    EXPECT_TRUE(store.remove(service, QStringLiteral("openai-api-key")));
+
+    ASSERT_TRUE(store.write(service, QStringLiteral("openai-api-key"), "sk"));
+    EXPECT_TRUE(store.remove(service, QStringLiteral("openai-api-key")));
+    EXPECT_EQ(store.read(service, QStringLiteral("openai-api-key")), std::nullopt);
+}
+
+TEST(LibsecretStore, ServicesAndAccountsAreIndependent)
+{
+    LibsecretStore store;
+    const QString a = freshService();
+    const QString b = freshService();
+    ASSERT_TRUE(store.write(a, QStringLiteral("access-token"), "a-access"));
+    ASSERT_TRUE(store.write(a, QStringLiteral("openai-api-key"), "a-key"));
+    ASSERT_TRUE(store.write(b, QStringLiteral("access-token"), "b-access"));
+    ASSERT_TRUE(store.remove(a, QStringLiteral("access-token")));
+    EXPECT_EQ(store.read(a, QStringLiteral("openai-api-key")), QByteArray("a-key"));
+    EXPECT_EQ(store.read(b, QStringLiteral("access-token")), QByteArray("b-access"));
+    store.remove(a, QStringLiteral("openai-api-key"));
+    store.remove(b, QStringLiteral("access-token"));
+}
