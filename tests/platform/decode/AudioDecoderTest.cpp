@@ -50,20 +50,21 @@ double frequencyOf(const std::vector<int16_t> &s, int rate)
 
 // Encodes a mono 16-bit sine with lame, as the voice samples are made. lame writes to a file, not
 // a pipe: only there can it go back and fill in the header that tells the exact length.
-QByteArray encodeSine(int rate, int frames, double hz)
+QByteArray encodeSine(int rate, int frames, double hz, int channels = 1)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("sine.mp3"));
-    QByteArray raw(frames * kBytesPerFrame, Qt::Uninitialized);
-    for (int i = 0; i < frames; ++i) {
-        const double v = 0.5 * std::sin(2 * std::numbers::pi * hz * i / rate);
+    QByteArray raw(frames * channels * kBytesPerFrame, Qt::Uninitialized);
+    for (int i = 0; i < frames * channels; ++i) {
+        const double v = 0.5 * std::sin(2 * std::numbers::pi * hz * (i / channels) / rate);
         qToLittleEndian(int16_t(std::lrint(v * 32767)), raw.data() + 2 * i);
     }
     QProcess lame;
     lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"),
                                          QString::number(rate / 1000.0), QStringLiteral("--bitwidth"),
                                          QStringLiteral("16"), QStringLiteral("--signed"),
-                                         QStringLiteral("--little-endian"), QStringLiteral("-m"), QStringLiteral("m"),
+                                         QStringLiteral("--little-endian"), QStringLiteral("-m"),
+                                         channels == 1 ? QStringLiteral("m") : QStringLiteral("j"),
                                          QStringLiteral("-V"), QStringLiteral("5"), QStringLiteral("--resample"),
                                          QString::number(rate / 1000.0), QStringLiteral("-"), out});
     if (!lame.waitForStarted())
@@ -92,19 +93,22 @@ TEST(AudioDecoder, EveryShippedVoiceSampleDecodesToSpeechAt24kHz)
     }
 }
 
-TEST(AudioDecoder, KeepsLengthAndPitchAcrossSampleRates)
+TEST(AudioDecoder, KeepsLengthAndPitchAcrossRatesAndChannels)
 {
     struct Case
     {
         int rate;
+        int channels;
         int frames;
         int expectedFrames;
     };
-    // 24 kHz stays as it is, 48 kHz halves; 22.05 kHz (what espeak-ng renders) grows by 24000/22050.
-    const Case cases[] = {{24000, 36000, 36000}, {48000, 72000, 36000}, {22050, 33075, 36000}};
+    // 24 kHz stays as it is, 48 kHz halves; 22.05 kHz (what espeak-ng renders) grows by 24000/22050;
+    // stereo becomes mono.
+    const Case cases[] = {
+        {24000, 1, 36000, 36000}, {48000, 1, 72000, 36000}, {22050, 1, 33075, 36000}, {44100, 2, 66150, 36000}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.rate);
-        const QByteArray mp3 = encodeSine(c.rate, c.frames, 440);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        const QByteArray mp3 = encodeSine(c.rate, c.frames, 440, c.channels);
         ASSERT_FALSE(mp3.isEmpty()) << "lame failed";
         const auto samples = samplesOf(AudioDecoder::decode(mp3));
         EXPECT_NEAR(double(samples.size()), c.expectedFrames, 1.0);
