@@ -29,8 +29,9 @@ TEST(Config, BaseUrlOverridesAreCheckedAndNormalised)
         QString why;
         const QString got = Config::normaliseBaseUrl(QString::fromLatin1(c.value), &why);
         EXPECT_EQ(got.toStdString(), c.expected) << c.value;
-        if (got.isEmpty())
+        if (got.isEmpty()) {
             EXPECT_FALSE(why.isEmpty()) << c.value;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 // Threads: every method but pull() is called from the main thread. Rendering runs on the output
 // thread (or in pull() on the caller's thread). Buffer completions and tap blocks are called on the
 // rendering thread, except completions of buffers discarded by stop(), which run inside stop().
+// Destroying the engine stops the output first and drops pending completions without running them
+// (their owners are usually going away too).
 
 #include <QString>
 
@@ -60,11 +62,14 @@ public:
     void setRate(float rate);
     float rate() const;
 
-    // Calls block with blockFrames frames of the player's output at a time while installed.
+    // Calls block with blockFrames frames of the player's output at a time while installed (silence
+    // while paused or starved). Once removeTap() or another installTap() returns, the old block is
+    // never called again.
     void installTap(int blockFrames, TapBlock block);
     void removeTap();
 
-    // Manual output only: renders frameCount frames into out (silence where nothing plays).
+    // Manual output only (ignored on the device output): renders frameCount frames into out
+    // (silence where nothing plays).
     void pull(float *out, int frameCount);
 
 private:

@@ -1,0 +1,176 @@
+#include "narration/HistoryManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <utility>
+
+namespace orvanta {
+
+namespace {
+
+constexpr char kAudioFileSuffix[] = ".pcm";
+
+enum class Decoded { Session, BadId, Malformed };
+
+// All five members are required. A record whose id is no UUID is dropped on its own, so that a
+// stored string never becomes part of a file path.
+Decoded decodeSession(const QJsonValue &value, NarrationSession *session)
+{
+    if (!value.isObject())
+        return Decoded::Malformed;
+    const QJsonObject o = value.toObject();
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    const QJsonValue text = o.value(QStringLiteral("text"));
+    const QJsonValue voice = o.value(QStringLiteral("voice"));
+    const QJsonValue timestamp = o.value(QStringLiteral("timestamp"));
+    const QJsonValue duration = o.value(QStringLiteral("durationSeconds"));
+    if (!id.isString() || !text.isString() || !voice.isString() || !timestamp.isDouble() || !duration.isDouble())
+        return Decoded::Malformed;
+    if (!std::isfinite(timestamp.toDouble()))
+        return Decoded::Malformed;
+    const auto uuid = parseUuid(id.toString());
+    if (!uuid)
+        return Decoded::BadId;
+    *session = {*uuid, text.toString(), voice.toString(), NarrationSession::timestampFromJson(timestamp.toDouble()),
+                duration.toDouble()};
+    return Decoded::Session;
+}
+
+} // namespace
+
+HistoryManager::HistoryManager(QString folder, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_folder(std::move(folder))
+    , m_clock(clock)
+{
+    load();
+}
+
+HistoryManager &HistoryManager::shared()
+{
+    static auto *manager = new HistoryManager;
+    return *manager;
+}
+
+QString HistoryManager::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orvanta/History");
+}
+
+void HistoryManager::setSessions(const QList<NarrationSession> &sessions)
+{
+    publish(sessions);
+}
+
+void HistoryManager::publish(QList<NarrationSession> sessions)
+{
+    m_sessions = std::move(sessions);
+    Q_EMIT sessionsChanged();
+}
+
+QString HistoryManager::historyDirectory() const
+{
+    if (!QFileInfo::exists(m_folder))
+        QDir().mkpath(m_folder);
+    return m_folder;
+}
+
+QString HistoryManager::audioFilePath(const QUuid &id) const
+{
+    return historyDirectory() + QLatin1Char('/') + id.toString(QUuid::WithoutBraces).toUpper()
+        + QLatin1String(kAudioFileSuffix);
+}
+
+void HistoryManager::addSession(const QString &text, const QString &voice, const QByteArray &audioData,
+                                double duration)
+{
+    const NarrationSession session{QUuid::createUuid(), text, voice, m_clock.now(), duration};
+    const QString path = audioFilePath(session.id);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool written = file.write(audioData) == audioData.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(path);
+        return;
+    }
+
+    auto sessions = m_sessions;
+    sessions.prepend(session);
+    publish(sessions);
+    while (m_sessions.size() > kMaxSessions) {
+        const NarrationSession oldest = m_sessions.constLast();
+        sessions = m_sessions;
+        sessions.removeLast();
+        publish(sessions);
+        QFile::remove(audioFilePath(oldest.id));
+    }
+    save();
+}
+
+void HistoryManager::clearAll()
+{
+    for (const NarrationSession &session : std::as_const(m_sessions))
+        QFile::remove(audioFilePath(session.id));
+    publish({});
+    save();
+}
+
+void HistoryManager::deleteAudioFile(const NarrationSession &session)
+{
+    QFile::remove(audioFilePath(session.id));
+}
+
+void HistoryManager::save()
+{
+    QJsonArray array;
+    for (const NarrationSession &session : std::as_const(m_sessions))
+        array.append(session.toJson());
+    QSettings settings;
+    settings.setValue(QLatin1String(kUserDefaultsKey), QJsonDocument(array).toJson(QJsonDocument::Compact));
+    settings.sync();
+}
+
+void HistoryManager::load()
+{
+    const QVariant stored = QSettings().value(QLatin1String(kUserDefaultsKey));
+    if (!stored.isValid())
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        publish({});
+        return;
+    }
+    QList<NarrationSession> decoded;
+    for (const QJsonValue &value : doc.array()) {
+        NarrationSession session;
+        switch (decodeSession(value, &session)) {
+        case Decoded::Session:
+            decoded.append(session);
+            break;
+        case Decoded::BadId:
+            break;
+        case Decoded::Malformed:
+            publish({});
+            return;
+        }
+    }
+    publish(decoded);
+    QList<NarrationSession> present;
+    for (const NarrationSession &session : std::as_const(decoded)) {
+        if (QFileInfo::exists(audioFilePath(session.id)))
+            present.append(session);
+    }
+    publish(present);
+}
+
+} // namespace orvanta

@@ -1,0 +1,272 @@
+#pragma once
+
+// The narration engine: the published playback state every view observes, the persisted voice,
+// style and widget-look settings, the audio engine the speech plays on, and the bookkeeping of the
+// narration under way.
+//
+// Threads: all state lives on the main thread. Buffer completions and level blocks arrive on the
+// audio thread and are handed over with a queued call; a completion carries the generation of
+// the schedule it belongs to and is dropped when that schedule has been replaced.
+
+#include "narration/NarrationTask.h"
+#include "narration/SpeechError.h"
+#include "narration/TimeFormat.h"
+#include "narration/VoiceStyle.h"
+#include "narration/WidgetAppearance.h"
+#include "narration/WidgetTheme.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvanta {
+
+namespace audio {
+class AudioEngine;
+}
+class Clock;
+class HistoryManager;
+class Scheduler;
+class Timer;
+class UsageManager;
+
+class SpeechManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool hasContent READ hasContent NOTIFY hasContentChanged)
+    Q_PROPERTY(std::optional<QUuid> currentPlayingSessionId READ currentPlayingSessionId NOTIFY
+                   currentPlayingSessionIdChanged)
+    Q_PROPERTY(std::optional<orvanta::SpeechError> currentError READ currentError NOTIFY currentErrorChanged)
+    Q_PROPERTY(float playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged)
+    Q_PROPERTY(QString selectedVoice READ selectedVoice WRITE setSelectedVoice NOTIFY selectedVoiceChanged)
+    Q_PROPERTY(orvanta::VoiceStyle selectedVoiceStyle READ selectedVoiceStyle WRITE setSelectedVoiceStyle NOTIFY
+                   selectedVoiceStyleChanged)
+    Q_PROPERTY(orvanta::WidgetAppearance widgetAppearance READ widgetAppearance WRITE setWidgetAppearance NOTIFY
+                   widgetAppearanceChanged)
+    Q_PROPERTY(orvanta::WidgetTheme widgetTheme READ widgetTheme WRITE setWidgetTheme NOTIFY widgetThemeChanged)
+    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
+    Q_PROPERTY(double totalTime READ totalTime NOTIFY totalTimeChanged)
+    Q_PROPERTY(double displayedTotalTime READ displayedTotalTime NOTIFY displayedTotalTimeChanged)
+    Q_PROPERTY(float currentAudioLevel READ currentAudioLevel NOTIFY currentAudioLevelChanged)
+    Q_PROPERTY(float rawAudioLevel READ rawAudioLevel NOTIFY rawAudioLevelChanged)
+    Q_PROPERTY(double lastLevelTimestamp READ lastLevelTimestamp NOTIFY lastLevelTimestampChanged)
+
+public:
+    // Bytes per scheduled piece: 0.2 s of audio.
+    static constexpr int kAudioChunkSize = 9600;
+    // Speaking rate and word length of the duration shown before the audio arrives.
+    static constexpr double kAverageWordsPerMinute = 165;
+    static constexpr double kAverageCharsPerWord = 6;
+    // Audio a stream must deliver before it starts playing: 0.5 s.
+    static constexpr double kPrebufferDurationSeconds = 0.5;
+    static constexpr int kPrebufferBytes = 24000;
+    // Period of the position updates.
+    static constexpr std::chrono::milliseconds kProgressInterval{200};
+    // Quiet time after the last seek(toFrame) before the player moves.
+    static constexpr std::chrono::milliseconds kSeekDebounce{50};
+    // A skip back or forward: 5 s.
+    static constexpr std::int64_t kSkipFrames = 120000;
+    // Frames per block of the level tap.
+    static constexpr int kLevelTapFrames = 1024;
+    // Weights of a new level and of the previous smoothed level.
+    static constexpr float kNewLevelWeight = 0.3f;
+    static constexpr float kPreviousLevelWeight = 0.7f;
+
+    static constexpr char kSelectedVoiceKey[] = "selectedVoice";
+    static constexpr char kSelectedVoiceStyleKey[] = "selectedVoiceStyle";
+    static constexpr char kWidgetAppearanceKey[] = "widgetAppearance";
+    static constexpr char kWidgetThemeKey[] = "widgetTheme";
+
+    // Starts the engine (a failure becomes currentError) and restores the persisted settings.
+    SpeechManager(audio::AudioEngine &engine, Clock &clock, Scheduler &scheduler, HistoryManager &historyManager,
+                  UsageManager &usageManager, QObject *parent = nullptr);
+    ~SpeechManager() override;
+    // The process-wide engine on the sound device.
+    static SpeechManager &shared();
+
+    // The voices offered by onboarding and settings, in order.
+    static const QStringList &availableVoices();
+    // The speeds cycleSpeed() steps through.
+    static const std::vector<float> &speeds();
+
+    bool isProcessing() const { return m_isProcessing; }
+    bool isPlaying() const { return m_isPlaying; }
+    bool hasContent() const { return m_hasContent; }
+    std::optional<QUuid> currentPlayingSessionId() const { return m_currentPlayingSessionId; }
+    std::optional<SpeechError> currentError() const { return m_currentError; }
+    float playbackSpeed() const { return m_playbackSpeed; }
+    QString selectedVoice() const { return m_selectedVoice; }
+    VoiceStyle selectedVoiceStyle() const { return m_selectedVoiceStyle; }
+    WidgetAppearance widgetAppearance() const { return m_widgetAppearance; }
+    WidgetTheme widgetTheme() const { return m_widgetTheme; }
+    double currentTime() const { return m_currentTime; }
+    double totalTime() const { return m_totalTime; }
+    double displayedTotalTime() const { return m_displayedTotalTime; }
+    float currentAudioLevel() const { return m_currentAudioLevel; }
+    float rawAudioLevel() const { return m_rawAudioLevel; }
+    double lastLevelTimestamp() const { return m_lastLevelTimestamp; }
+
+    // Every set publishes and applies the value, also when it is unchanged. The speed is not
+    // stored; the other four are written to the settings on every set.
+    void setPlaybackSpeed(float speed);
+    void setSelectedVoice(const QString &voice);
+    void setSelectedVoiceStyle(VoiceStyle style);
+    void setWidgetAppearance(WidgetAppearance appearance);
+    void setWidgetTheme(WidgetTheme theme);
+
+    // The instruction text of the selected speaking style.
+    QString instructions() const;
+
+    // Playback control; main thread.
+    // Performs a pending seek, then pauses, replays finished content from the start, or resumes.
+    void togglePlayPause();
+    void pausePlayback();
+    void resumePlayback();
+    // Cancels the narration and any pending seek, and empties everything.
+    void stop();
+    // Shows the clamped position at once; the player moves 50 ms after the last call.
+    void seekToFrame(std::int64_t frame);
+    // Moves the player at once to that fraction of the loaded audio.
+    void seekToProgress(double fraction);
+    void cycleSpeed();
+    void replayFromStart();
+    // The content frame now playing: where the current schedule begins plus what the player has consumed.
+    std::int64_t currentFrame() const;
+    // Replace the position timer and the level tap (the widget's scrubbing restarts them).
+    void startProgressTimer();
+    void installLevelTap();
+
+Q_SIGNALS:
+    void isProcessingChanged();
+    void isPlayingChanged();
+    void hasContentChanged();
+    void currentPlayingSessionIdChanged();
+    void currentErrorChanged();
+    void playbackSpeedChanged();
+    void selectedVoiceChanged();
+    void selectedVoiceStyleChanged();
+    void widgetAppearanceChanged();
+    void widgetThemeChanged();
+    void currentTimeChanged();
+    void totalTimeChanged();
+    void displayedTotalTimeChanged();
+    void currentAudioLevelChanged();
+    void rawAudioLevelChanged();
+    void lastLevelTimestampChanged();
+
+protected:
+    // Steps shared by the narration request and stream, replay and the controls; main thread.
+
+    void setupAudioEngine();
+    // Converts one piece of PCM into a player buffer and schedules it after everything scheduled.
+    void scheduleChunk(QByteArrayView piece);
+    // Schedules the bytes as consecutive 9600-byte pieces (the last one shorter).
+    void scheduleAll(QByteArrayView data);
+    // Starts playback once the loaded audio holds minBytes, or with force as soon as it holds any;
+    // at most once per content.
+    void maybeStartPlayback(qsizetype minBytes, bool force);
+    // totalTime from the bytes received so far; the shown duration only grows.
+    void updateTotalTime(qint64 receivedBytes);
+    // Ends playback and keeps the content for a replay.
+    void playbackFinished();
+    // Restarts the schedule at the clamped frame.
+    void performSeekToFrame(std::int64_t frame);
+
+    void setIsProcessing(bool value);
+    void setIsPlaying(bool value);
+    void setHasContent(bool value);
+    void setCurrentPlayingSessionId(std::optional<QUuid> value);
+    void setCurrentError(std::optional<SpeechError> value);
+    void setCurrentTime(double value);
+    void setTotalTime(double value);
+    void setDisplayedTotalTime(double value);
+
+    // Plain state (main thread).
+    bool m_isTapInstalled = false;
+    std::optional<std::int64_t> m_pendingSeekFrame;
+    std::unique_ptr<Timer> m_seekDebounceTimer;
+    int m_bufferGeneration = 0;
+    std::unique_ptr<Timer> m_progressTimer;
+    std::optional<NarrationTask> m_currentTask;
+
+    // The content and its stream.
+    QByteArray m_accumulatedData;
+    int m_activeBuffersCount = 0;
+    qint64 m_receivedByteCount = 0;
+    bool m_isStreamActive = false;
+    bool m_hasStartedPlayback = false;
+    bool m_isSeeking = false;
+    std::int64_t m_currentFrameOffset = 0;
+
+    // The narration under way, for the repeat test and the history.
+    std::optional<QString> m_lastSpokenTextNormalized;
+    std::optional<QString> m_lastSpokenTextComparable;
+    std::optional<QString> m_currentNarrationText;
+    std::optional<QString> m_currentNarrationVoice;
+    bool m_isVoicePreview = false;
+
+    audio::AudioEngine &m_engine;
+    Clock &m_clock;
+    Scheduler &m_scheduler;
+    HistoryManager &m_historyManager;
+    UsageManager &m_usageManager;
+
+private:
+    // Where the audio thread hands its results over. The destructor closes it before it stops the
+    // engine, so a completion that is running at that moment cannot post to a dead object.
+    struct Mailbox
+    {
+        std::mutex mutex;
+        SpeechManager *owner = nullptr;
+    };
+    template <typename F>
+    static void post(Mailbox &mailbox, F &&work);
+
+    // Published state announces every assignment, also of an unchanged value.
+    template <typename T, typename V>
+    void publish(T &field, V &&value, void (SpeechManager::*changed)())
+    {
+        field = std::forward<V>(value);
+        Q_EMIT(this->*changed)();
+    }
+    void startPlaybackSequence();
+    void bufferCompleted(int generation);
+    void levelMeasured(float level, double mediaTime);
+    void progressTick();
+    std::int64_t clampedFrame(std::int64_t frame) const;
+    void storeSetting(const char *key, const QString &value);
+
+    bool m_isProcessing = false;
+    bool m_isPlaying = false;
+    bool m_hasContent = false;
+    std::optional<QUuid> m_currentPlayingSessionId;
+    std::optional<SpeechError> m_currentError;
+    float m_playbackSpeed = 1.0f;
+    QString m_selectedVoice;
+    VoiceStyle m_selectedVoiceStyle = VoiceStyle::Standard;
+    WidgetAppearance m_widgetAppearance = WidgetAppearance::Dark;
+    WidgetTheme m_widgetTheme = WidgetTheme::Default;
+    double m_currentTime = 0;
+    double m_totalTime = 0;
+    double m_displayedTotalTime = 0;
+    float m_currentAudioLevel = 0;
+    float m_rawAudioLevel = 0;
+    double m_lastLevelTimestamp = 0;
+
+    std::shared_ptr<Mailbox> m_mailbox = std::make_shared<Mailbox>();
+};
+
+} // namespace orvanta

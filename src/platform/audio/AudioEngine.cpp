@@ -1,0 +1,322 @@
+#include "platform/audio/AudioEngine.h"
+
+#include "platform/audio/AudioDeviceOutput.h"
+#include "platform/audio/AudioRenderer.h"
+#include "platform/clock/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <mutex>
+
+namespace orvanta::audio {
+
+namespace {
+
+constexpr float kMinRate = 0.5f;
+constexpr float kMaxRate = 2.0f;
+
+} // namespace
+
+// Two sides: the main thread's (schedule, transport, rate) under m_mutex, held only to move a few
+// fields or a queue across; and the rendering side (m_renderer, the tap gathering), touched only by the
+// thread that renders. Completions stay on the main side until one side claims them under the lock,
+// so each runs exactly once wherever the race between the last frame and stop() falls.
+class AudioEngine::Impl final : private AudioRenderer::Listener
+{
+public:
+    Impl(Output output, MediaClock mediaClock)
+        : m_output(output), m_mediaClock(mediaClock ? std::move(mediaClock) : [] { return Clock::system().mediaTime(); })
+    {
+        if (output == Output::Device)
+            m_device = std::make_unique<AudioDeviceOutput>([this](float *out, int frames) { render(out, frames); });
+    }
+
+    ~Impl()
+    {
+        // The device thread renders until here; pending completions are dropped with the engine.
+        m_device.reset();
+    }
+
+    bool start(QString *error)
+    {
+        if (m_output == Output::Manual) {
+            m_manualStarted = true;
+            return true;
+        }
+        return m_device->start(error);
+    }
+
+    bool isManual() const { return m_output == Output::Manual; }
+    bool isRunning() const { return m_output == Output::Manual ? m_manualStarted : m_device->isRunning(); }
+
+    void scheduleBuffer(std::vector<float> samples, Completion completion)
+    {
+        std::lock_guard lock(m_mutex);
+        const uint64_t id = ++m_lastId;
+        m_incoming.push_back(Incoming{std::move(samples), id});
+        m_completions.push_back(Pending{id, std::move(completion)});
+    }
+
+    void setPlaying(bool playing)
+    {
+        std::lock_guard lock(m_mutex);
+        m_playing = playing;
+    }
+
+    void stop()
+    {
+        std::deque<Incoming> dropped;
+        std::deque<Pending> discarded;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_resetEpoch;
+            m_playing = false;
+            m_sampleTime.reset();
+            dropped.swap(m_incoming);
+            discarded.swap(m_completions);
+        }
+        for (Pending &p : discarded)
+            if (p.completion)
+                p.completion();
+    }
+
+    bool isPlaying() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_playing;
+    }
+
+    std::optional<int64_t> sampleTime() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sampleTime;
+    }
+
+    void setRate(float rate)
+    {
+        if (std::isnan(rate))
+            return;
+        std::lock_guard lock(m_mutex);
+        m_rate = std::clamp(rate, kMinRate, kMaxRate);
+    }
+
+    float rate() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_rate;
+    }
+
+    void installTap(int blockFrames, TapBlock block)
+    {
+        std::lock_guard lock(m_tapMutex);
+        m_tap = std::move(block);
+        m_tapBlock.assign(size_t(std::max(blockFrames, 1)), 0.0f);
+        m_tapFill = 0;
+    }
+
+    void removeTap()
+    {
+        std::lock_guard lock(m_tapMutex);
+        m_tap = nullptr;
+        m_tapFill = 0;
+    }
+
+    void render(float *out, int frameCount)
+    {
+        bool playing = false;
+        float rate = 1.0f;
+        uint64_t epoch = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_renderEpoch != m_resetEpoch) {
+                m_renderEpoch = m_resetEpoch;
+                m_resetPending = true;
+            }
+            m_handoff.swap(m_incoming);
+            playing = m_playing;
+            rate = m_rate;
+            epoch = m_renderEpoch;
+        }
+        if (m_resetPending) {
+            m_renderer.reset();
+            m_resetPending = false;
+        }
+        for (Incoming &in : m_handoff)
+            m_renderer.append(std::move(in.samples), in.id);
+        m_handoff.clear();
+
+        {
+            // Held while rendering, so that once removeTap() returns the tap is never called again.
+            std::lock_guard tapLock(m_tapMutex);
+            m_renderer.render(out, frameCount, playing, rate, *this);
+        }
+
+        {
+            std::lock_guard lock(m_mutex);
+            // A stop() since the top of this render has already run every completion and reset the time.
+            if (epoch == m_resetEpoch) {
+                const uint64_t done = m_renderer.completedUpTo();
+                while (!m_completions.empty() && m_completions.front().id <= done) {
+                    m_claimed.push_back(std::move(m_completions.front().completion));
+                    m_completions.pop_front();
+                }
+                if (playing)
+                    m_sampleTime = m_renderer.consumedFrames();
+            }
+        }
+        for (Completion &c : m_claimed)
+            if (c)
+                c();
+        m_claimed.clear();
+    }
+
+private:
+    struct Incoming
+    {
+        std::vector<float> samples;
+        uint64_t id;
+    };
+    struct Pending
+    {
+        uint64_t id;
+        Completion completion;
+    };
+
+    void playerOutput(const float *samples, int frameCount) override
+    {
+        if (!m_tap)
+            return;
+        while (frameCount > 0) {
+            const int n = std::min(frameCount, int(m_tapBlock.size()) - m_tapFill);
+            std::copy(samples, samples + n, m_tapBlock.begin() + m_tapFill);
+            samples += n;
+            frameCount -= n;
+            tapFilled(n);
+        }
+    }
+
+    void playerSilence(int frameCount) override
+    {
+        if (!m_tap)
+            return;
+        while (frameCount > 0) {
+            const int n = std::min(frameCount, int(m_tapBlock.size()) - m_tapFill);
+            std::fill_n(m_tapBlock.begin() + m_tapFill, n, 0.0f);
+            frameCount -= n;
+            tapFilled(n);
+        }
+    }
+
+    void tapFilled(int frames)
+    {
+        m_tapFill += frames;
+        if (m_tapFill == int(m_tapBlock.size())) {
+            m_tapFill = 0;
+            m_tap(m_tapBlock.data(), int(m_tapBlock.size()), m_mediaClock());
+        }
+    }
+
+    const Output m_output;
+    const MediaClock m_mediaClock;
+    bool m_manualStarted = false;
+
+    // Main side.
+    mutable std::mutex m_mutex;
+    std::deque<Incoming> m_incoming;
+    std::deque<Pending> m_completions;
+    uint64_t m_lastId = 0;
+    uint64_t m_resetEpoch = 0;
+    bool m_playing = false;
+    float m_rate = 1.0f;
+    std::optional<int64_t> m_sampleTime;
+
+    // Rendering side.
+    AudioRenderer m_renderer;
+    uint64_t m_renderEpoch = 0;
+    bool m_resetPending = false;
+    std::deque<Incoming> m_handoff;
+    std::vector<Completion> m_claimed;
+
+    // The tap: installed from the main thread, fed while rendering.
+    std::mutex m_tapMutex;
+    TapBlock m_tap;
+    std::vector<float> m_tapBlock;
+    int m_tapFill = 0;
+
+    std::unique_ptr<AudioDeviceOutput> m_device;
+};
+
+AudioEngine::AudioEngine(Output output, MediaClock mediaClock) : d(std::make_unique<Impl>(output, std::move(mediaClock)))
+{
+}
+
+AudioEngine::~AudioEngine() = default;
+
+bool AudioEngine::start(QString *error)
+{
+    return d->start(error);
+}
+
+bool AudioEngine::isRunning() const
+{
+    return d->isRunning();
+}
+
+void AudioEngine::scheduleBuffer(std::vector<float> samples, Completion completion)
+{
+    d->scheduleBuffer(std::move(samples), std::move(completion));
+}
+
+void AudioEngine::play()
+{
+    d->setPlaying(true);
+}
+
+void AudioEngine::pause()
+{
+    d->setPlaying(false);
+}
+
+void AudioEngine::stop()
+{
+    d->stop();
+}
+
+bool AudioEngine::isPlaying() const
+{
+    return d->isPlaying();
+}
+
+std::optional<int64_t> AudioEngine::sampleTime() const
+{
+    return d->sampleTime();
+}
+
+void AudioEngine::setRate(float rate)
+{
+    d->setRate(rate);
+}
+
+float AudioEngine::rate() const
+{
+    return d->rate();
+}
+
+void AudioEngine::installTap(int blockFrames, TapBlock block)
+{
+    d->installTap(blockFrames, std::move(block));
+}
+
+void AudioEngine::removeTap()
+{
+    d->removeTap();
+}
+
+void AudioEngine::pull(float *out, int frameCount)
+{
+    if (frameCount > 0 && d->isManual())
+        d->render(out, frameCount);
+}
+
+} // namespace orvanta::audio

@@ -1,0 +1,248 @@
+#include "ManualTime.h"
+#include "ScratchSettings.h"
+
+#include "narration/HistoryManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orvanta;
+
+namespace {
+
+QByteArray storedRecord()
+{
+    return QSettings().value(QLatin1String(HistoryManager::kUserDefaultsKey)).toByteArray();
+}
+
+QJsonArray storedArray()
+{
+    return QJsonDocument::fromJson(storedRecord()).array();
+}
+
+void store(const QByteArray &record)
+{
+    QSettings settings;
+    settings.setValue(QLatin1String(HistoryManager::kUserDefaultsKey), record);
+    settings.sync();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data = "pcm")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class HistoryManagerTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return m_root.path() + QStringLiteral("/Orvanta/History"); }
+    QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
+
+    test::ScratchSettings m_settings;
+    QTemporaryDir m_root;
+    test::ManualTime m_time;
+};
+
+} // namespace
+
+TEST_F(HistoryManagerTest, AddSessionWritesTheAudioAndStoresTheRecord)
+{
+    HistoryManager history(folder(), m_time);
+    QSignalSpy changed(&history, &HistoryManager::sessionsChanged);
+    const QByteArray pcm("\x01\x02\x03\x04\x05", 5);
+    history.addSession(QStringLiteral("  Hello, world.\n"), QStringLiteral("nova"), pcm, 0.0000625);
+
+    ASSERT_EQ(history.sessions().size(), 1);
+    const NarrationSession &s = history.sessions().first();
+    EXPECT_EQ(s.text, QStringLiteral("  Hello, world.\n"));
+    EXPECT_EQ(s.voice, QStringLiteral("nova"));
+    EXPECT_EQ(s.timestamp, m_time.now());
+    EXPECT_EQ(s.durationSeconds, 0.0000625);
+    EXPECT_EQ(changed.count(), 1);
+
+    // The file is named by the upper-case id and holds the bytes unchanged.
+    EXPECT_EQ(filesInFolder(), QStringList{s.idString() + QStringLiteral(".pcm")});
+    EXPECT_EQ(s.idString(), s.idString().toUpper());
+    EXPECT_EQ(readFile(history.audioFilePath(s.id)), pcm);
+
+    const QJsonArray stored = storedArray();
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject o = stored.first().toObject();
+    EXPECT_EQ(o.keys(), (QStringList{"durationSeconds", "id", "text", "timestamp", "voice"}));
+    EXPECT_EQ(o.value("id").toString(), s.idString());
+    // Seconds since 2001-01-01 00:00:00 UTC.
+    const double expected = double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(m_time.now())) / 1000;
+    EXPECT_DOUBLE_EQ(o.value("timestamp").toDouble(), expected);
+
+    // A second manager reads back the same session.
+    HistoryManager reloaded(folder(), m_time);
+    EXPECT_EQ(reloaded.sessions(), history.sessions());
+}
+
+TEST_F(HistoryManagerTest, KeepsTheNewestTenAndDeletesTheOldestFile)
+{
+    HistoryManager history(folder(), m_time);
+    for (int i = 0; i < 10; ++i) {
+        history.addSession(QStringLiteral("same text"), QStringLiteral("marin"), QByteArray(2, char(i)), i);
+        m_time.advance(std::chrono::seconds(1));
+    }
+    const NarrationSession oldest = history.sessions().last();
+    EXPECT_EQ(oldest.durationSeconds, 0);
+    QSignalSpy changed(&history, &HistoryManager::sessionsChanged);
+
+    history.addSession(QStringLiteral("eleventh"), QStringLiteral("marin"), "xx", 10);
+    ASSERT_EQ(history.sessions().size(), HistoryManager::kMaxSessions);
+    EXPECT_EQ(history.sessions().first().text, QStringLiteral("eleventh"));
+    EXPECT_EQ(history.sessions().last().durationSeconds, 1);
+    EXPECT_FALSE(QFile::exists(history.audioFilePath(oldest.id)));
+    EXPECT_EQ(filesInFolder().size(), 10);
+    EXPECT_EQ(storedArray().size(), 10);
+    EXPECT_EQ(changed.count(), 2); // the insertion, then the trim
+
+    // The same text narrated twice is two sessions.
+    EXPECT_NE(history.sessions()[1].id, history.sessions()[2].id);
+    EXPECT_EQ(history.sessions()[1].text, history.sessions()[2].text);
+}
+
+TEST_F(HistoryManagerTest, AFailedAudioWriteRecordsNothing)
+{
+    // The folder cannot exist: a file stands where its parent should be.
+    writeFile(m_root.path() + QStringLiteral("/Orvanta"));
+    HistoryManager history(folder(), m_time);
+    history.addSession(QStringLiteral("text"), QStringLiteral("marin"), "pcm", 1);
+    EXPECT_TRUE(history.sessions().isEmpty());
+    EXPECT_FALSE(QSettings().contains(QLatin1String(HistoryManager::kUserDefaultsKey)));
+}
+
+TEST_F(HistoryManagerTest, LoadingKeepsOnlySessionsWhoseFileExists)
+{
+    {
+        HistoryManager history(folder(), m_time);
+        history.addSession(QStringLiteral("kept"), QStringLiteral("marin"), "aa", 1);
+        history.addSession(QStringLiteral("removed outside"), QStringLiteral("marin"), "bb", 1);
+        QFile::remove(history.audioFilePath(history.sessions().first().id));
+    }
+    HistoryManager history(folder(), m_time);
+    ASSERT_EQ(history.sessions().size(), 1);
+    EXPECT_EQ(history.sessions().first().text, QStringLiteral("kept"));
+    // Loading saves nothing: the record still names both until the next save.
+    EXPECT_EQ(storedArray().size(), 2);
+    history.save();
+    EXPECT_EQ(storedArray().size(), 1);
+}
+
+TEST_F(HistoryManagerTest, UnreadableRecordsGiveAnEmptyList)
+{
+    const char *const records[] = {
+        "not json",
+        "{}",
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"t","voice":"v","timestamp":1}])",
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"t","voice":"v","timestamp":"x","durationSeconds":1}])",
+    };
+    for (const char *record : records) {
+        store(record);
+        QDir().mkpath(folder());
+        writeFile(folder() + QStringLiteral("/6F9619FF-8B86-D011-B42D-00C04FC964FF.pcm"));
+        HistoryManager history(folder(), m_time);
+        EXPECT_TRUE(history.sessions().isEmpty()) << record;
+        // The unreadable record stays until the next save replaces it.
+        EXPECT_EQ(storedRecord(), QByteArray(record));
+    }
+}
+
+TEST_F(HistoryManagerTest, NoRecordStartsEmptyAndWritesNothing)
+{
+    HistoryManager history(folder(), m_time);
+    EXPECT_TRUE(history.sessions().isEmpty());
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+}
+
+TEST_F(HistoryManagerTest, StoredIdsNeverNameFilesOutsideTheFolder)
+{
+    // A file beside the folder that a crafted id would point at.
+    QDir().mkpath(folder());
+    const QString victim = m_root.path() + QStringLiteral("/Orvanta/victim.pcm");
+    writeFile(victim);
+    const QString lower = QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+    writeFile(folder() + QLatin1Char('/') + lower.toUpper() + QStringLiteral(".pcm"));
+
+    const auto record = [](const QString &id) {
+        return QJsonObject{{"id", id}, {"text", "t"}, {"voice", "v"}, {"timestamp", 1.5}, {"durationSeconds", 2}};
+    };
+    QJsonArray array{record(QStringLiteral("../victim")), record(lower), record(QStringLiteral("{") + lower + "}"),
+                     record(lower + QStringLiteral("\n")), record(QStringLiteral("/tmp/x"))};
+    store(QJsonDocument(array).toJson());
+
+    HistoryManager history(folder(), m_time);
+    // Only the real UUID survives; its file name comes from the parsed id, in upper case.
+    ASSERT_EQ(history.sessions().size(), 1);
+    EXPECT_EQ(history.sessions().first().idString(), lower.toUpper());
+
+    // Clear All then deletes inside the folder only.
+    history.clearAll();
+    EXPECT_TRUE(QFile::exists(victim));
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(HistoryManagerTest, ClearAllAndDeletingOneSession)
+{
+    HistoryManager history(folder(), m_time);
+    history.clearAll();
+    EXPECT_EQ(storedRecord(), QByteArray("[]"));
+
+    history.addSession(QStringLiteral("one"), QStringLiteral("marin"), "11", 1);
+    history.addSession(QStringLiteral("two"), QStringLiteral("marin"), "22", 2);
+    history.addSession(QStringLiteral("three"), QStringLiteral("marin"), "33", 3);
+
+    // As the settings window deletes one session: remove it from the list, delete its file, save.
+    const NarrationSession two = history.sessions()[1];
+    auto sessions = history.sessions();
+    sessions.removeIf([&](const NarrationSession &s) { return s.id == two.id; });
+    history.setSessions(sessions);
+    history.deleteAudioFile(two);
+    history.save();
+    EXPECT_EQ(history.sessions().size(), 2);
+    EXPECT_FALSE(QFile::exists(history.audioFilePath(two.id)));
+    EXPECT_EQ(storedArray().size(), 2);
+    history.deleteAudioFile(two); // already gone: nothing changes
+    EXPECT_EQ(filesInFolder().size(), 2);
+
+    QSignalSpy changed(&history, &HistoryManager::sessionsChanged);
+    history.clearAll();
+    EXPECT_TRUE(history.sessions().isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_EQ(storedRecord(), QByteArray("[]"));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(NarrationSession, FormattedDurationUsesWholeSeconds)
+{
+    struct Case
+    {
+        double seconds;
+        const char *text;
+    };
+    const Case cases[] = {{0, "0s"},        {0.4, "0s"},        {59.9, "59s"},   {60, "1m 0s"},
+                          {90.5, "1m 30s"}, {3600, "60m 0s"},   {-4, "0s"},      {NAN, "0s"}};
+    for (const Case &c : cases) {
+        NarrationSession s;
+        s.durationSeconds = c.seconds;
+        EXPECT_EQ(s.formattedDuration().toStdString(), c.text) << c.seconds;
+    }
+}
