@@ -2,6 +2,7 @@
 // cleared, sent and restored, and when. The real X11 round trip is in tests/platform/capture.
 
 #include "ManualTime.h"
+#include "QtPrinters.h"
 #include "TestSupport.h"
 #include "narration/TextCaptureManager.h"
 
@@ -17,13 +18,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace orvanta;
 using namespace std::chrono_literals;

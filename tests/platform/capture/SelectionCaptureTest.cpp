@@ -1,6 +1,7 @@
 // The capture on the test display against other X clients: a helper process shows the selection
 // and another owns the clipboard; what the clipboard holds afterwards is read from outside (xclip).
 
+#include "QtPrinters.h"
 #include "TestSupport.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/capture/ClipboardSnapshot.h"
@@ -22,13 +23,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace orvanta;
 using namespace std::chrono_literals;
