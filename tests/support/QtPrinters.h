@@ -1,6 +1,6 @@
 #pragma once
 
-// Readable GoogleTest output for Qt values.
+// Readable GoogleTest messages for Qt values (without it a QString prints as UTF-16 code units).
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &value, std::ostream *os)
 {
     *os << '"' << value.toStdString() << '"';
@@ -22,3 +23,4 @@ inline void PrintTo(const QUrl &value, std::ostream *os)
 {
     *os << value.toString(QUrl::FullyEncoded).toStdString();
 }
+QT_END_NAMESPACE

@@ -1,0 +1,114 @@
+#include "X11Keyboard.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace orvanta {
+
+namespace {
+
+// Qt's connection: a grab taken by the hotkeys lives there, and only its holder can end it.
+Display *applicationDisplay()
+{
+    auto *app = qGuiApp;
+    if (!app)
+        return nullptr;
+    auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+bool hasXTest(Display *display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension(display, &event, &error, &major, &minor) == True;
+}
+
+// Swallows the X errors of the requests sent while it lives instead of letting the default handler
+// end the program: a failed fake key event only means a failed copy. The server's answers are awaited
+// (XSync) before the previous handler is put back.
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(Display *display) : m_display(display)
+    {
+        XSync(m_display, False);
+        m_previous = XSetErrorHandler(&ErrorTrap::ignore);
+    }
+    ~ErrorTrap()
+    {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap &) = delete;
+    ErrorTrap &operator=(const ErrorTrap &) = delete;
+
+private:
+    static int ignore(Display *, XErrorEvent *) { return 0; }
+
+    Display *m_display;
+    XErrorHandler m_previous;
+};
+
+constexpr int kFirstKeycode = 8; // X keycodes run from 8 to 255
+
+} // namespace
+
+SyntheticKeyboard &SyntheticKeyboard::system()
+{
+    static X11Keyboard keyboard;
+    return keyboard;
+}
+
+bool X11Keyboard::isAvailable() const
+{
+    Display *display = applicationDisplay();
+    return display && hasXTest(display);
+}
+
+void X11Keyboard::releaseHeldKeys()
+{
+    Display *display = applicationDisplay();
+    if (!display || !hasXTest(display))
+        return;
+    ErrorTrap trap(display);
+    XUngrabKeyboard(display, CurrentTime);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int code = kFirstKeycode; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(display, unsigned(code), False, CurrentTime);
+}
+
+bool X11Keyboard::anyKeyDown() const
+{
+    Display *display = applicationDisplay();
+    if (!display)
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int code = kFirstKeycode; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+            return true;
+    return false;
+}
+
+void X11Keyboard::sendCopy()
+{
+    Display *display = applicationDisplay();
+    if (!display || !hasXTest(display))
+        return;
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode c = XKeysymToKeycode(display, XK_c);
+    if (control == 0 || c == 0)
+        return; // a keymap without them: the copy fails like an unanswered one
+    ErrorTrap trap(display);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, c, True, CurrentTime);
+    XTestFakeKeyEvent(display, c, False, CurrentTime);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+}
+
+} // namespace orvanta

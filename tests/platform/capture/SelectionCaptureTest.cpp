@@ -1,0 +1,285 @@
+// The capture on the test display against other X clients: a helper process shows the selection
+// and another owns the clipboard; what the clipboard holds afterwards is read from outside (xclip).
+
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "narration/TextCaptureManager.h"
+#include "platform/capture/ClipboardSnapshot.h"
+#include "platform/capture/SyntheticKeyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace orvanta;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A helper process (see CaptureHelper.cpp); killed with the object.
+class Helper
+{
+public:
+    explicit Helper(const QStringList &args)
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        });
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(CAPTURE_HELPER), args);
+    }
+    ~Helper()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool waitUntilReady()
+    {
+        return test::spinUntil([this] { return lines().contains(QStringLiteral("ready")); }, 10s);
+    }
+    // Key presses the helper's window received, as "Ctrl+C".
+    QStringList keys() const
+    {
+        QStringList out;
+        for (const QString &line : lines())
+            if (line.startsWith(QLatin1String("key ")))
+                out << line.mid(4);
+        return out;
+    }
+
+private:
+    QStringList lines() const { return m_output.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+    QProcess m_process;
+    QString m_output;
+};
+
+// Runs a tool to its end while this process keeps serving the clipboard it may own.
+std::optional<QByteArray> run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!test::spinUntil([&] { return process.state() == QProcess::NotRunning; }, 10s)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+std::optional<QByteArray> clipboardFromOutside(const char *target)
+{
+    return run(QStringLiteral("xclip"),
+               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"), QStringLiteral("-t"),
+                QLatin1String(target)});
+}
+
+void xdotool(const QStringList &args)
+{
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), args).has_value()) << args.join(QLatin1Char(' ')).toStdString();
+}
+
+// What the clipboard helper put there, checked from another client.
+void expectEarlierClipboard()
+{
+    const std::map<const char *, QByteArray> expected = {
+        {"text/plain", "earlier text"},
+        {"UTF8_STRING", "earlier text"},
+        {"text/html", "<b>earlier</b>"},
+        {"application/x-orvanta-test", QByteArray("\x00\x01\xfe\xff", 4)},
+    };
+    for (const auto &[target, bytes] : expected)
+        EXPECT_EQ(clipboardFromOutside(target), bytes) << target;
+}
+
+Display *display()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+// A hotkey's passive grab, as the hotkeys take it: pressing its keys turns it into an active grab
+// of the whole keyboard by this process.
+class HotkeyGrab
+{
+public:
+    HotkeyGrab() : m_code(XKeysymToKeycode(display(), XK_s))
+    {
+        XGrabKey(display(), m_code, Mod1Mask | Mod4Mask, DefaultRootWindow(display()), False, GrabModeAsync,
+                 GrabModeAsync);
+        XSync(display(), False);
+    }
+    ~HotkeyGrab()
+    {
+        XUngrabKey(display(), m_code, Mod1Mask | Mod4Mask, DefaultRootWindow(display()));
+        XSync(display(), False);
+    }
+
+private:
+    KeyCode m_code;
+};
+
+std::optional<QString> capture()
+{
+    TextCaptureManager manager;
+    auto task = manager.captureSelectedText();
+    EXPECT_TRUE(test::waitFor(task, 10s));
+    return task.isDone() ? task.result() : std::nullopt;
+}
+
+void emptyTheClipboard()
+{
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral("about to go"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->clear();
+    test::drainEvents();
+    ASSERT_EQ(clipboardFromOutside("TARGETS"), std::nullopt);
+}
+
+} // namespace
+
+TEST(SelectionCapture, SyntheticInputIsAvailableOnX11)
+{
+    EXPECT_TRUE(SyntheticKeyboard::system().isAvailable());
+    TextCaptureManager manager;
+    EXPECT_TRUE(manager.checkAccessibilityPermission());
+    EXPECT_TRUE(manager.requestAccessibilityPermission());
+}
+
+TEST(SelectionCapture, SnapshotHoldsEveryFormatOfAnotherClientAndPutsThemBack)
+{
+    Helper owner({QStringLiteral("clipboard")});
+    ASSERT_TRUE(owner.waitUntilReady());
+
+    const ClipboardSnapshot snapshot = ClipboardSnapshot::take(*QGuiApplication::clipboard());
+    // The selection protocol's own targets (TARGETS, MULTIPLE, ...) are no data to keep.
+    EXPECT_EQ(snapshot.formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                                               QStringLiteral("application/x-orvanta-test")}));
+    EXPECT_EQ(snapshot.data(QStringLiteral("application/x-orvanta-test")), QByteArray("\x00\x01\xfe\xff", 4));
+
+    QGuiApplication::clipboard()->clear();
+    test::drainEvents();
+    ASSERT_EQ(clipboardFromOutside("TARGETS"), std::nullopt);
+    snapshot.restore(*QGuiApplication::clipboard());
+    expectEarlierClipboard();
+}
+
+TEST(SelectionCapture, ReturnsTheFocusedWindowsSelectionAndPutsEveryFormatBack)
+{
+    struct Case
+    {
+        const char *widget;
+        const char *text;
+        int from;
+        int length;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"field", "Hello from another window", 11, 14, QStringLiteral("another window")},
+        {"editor", "  first line\nsecond line  ", 0, 26, QStringLiteral("  first line\nsecond line  ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.widget);
+        Helper owner({QStringLiteral("clipboard")});
+        ASSERT_TRUE(owner.waitUntilReady());
+        Helper window({QLatin1String(c.widget), QString::fromUtf8(c.text), QString::number(c.from),
+                       QString::number(c.length)});
+        ASSERT_TRUE(window.waitUntilReady());
+
+        EXPECT_EQ(capture(), c.expected);
+        EXPECT_EQ(window.keys(), QStringList{QStringLiteral("Ctrl+C")});
+        expectEarlierClipboard();
+    }
+}
+
+TEST(SelectionCapture, WorksWhileTheHotkeysKeysAreStillDown)
+{
+    struct Case
+    {
+        const char *what;
+        bool grabbed;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"pressed hotkey, keyboard grabbed", true, {QStringLiteral("alt"), QStringLiteral("super"), QStringLiteral("s")}},
+        {"modifiers held", false, {QStringLiteral("alt"), QStringLiteral("super")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Helper owner({QStringLiteral("clipboard")});
+        ASSERT_TRUE(owner.waitUntilReady());
+        Helper window({QStringLiteral("field"), QStringLiteral("read this aloud"), QStringLiteral("0"),
+                       QStringLiteral("15")});
+        ASSERT_TRUE(window.waitUntilReady());
+
+        std::unique_ptr<HotkeyGrab> grab;
+        if (c.grabbed)
+            grab = std::make_unique<HotkeyGrab>();
+        xdotool(QStringList{QStringLiteral("keydown")} + c.keys);
+        ASSERT_TRUE(SyntheticKeyboard::system().anyKeyDown());
+
+        EXPECT_EQ(capture(), QStringLiteral("read this aloud"));
+        EXPECT_EQ(window.keys(), QStringList{QStringLiteral("Ctrl+C")});
+        EXPECT_FALSE(SyntheticKeyboard::system().anyKeyDown());
+        expectEarlierClipboard();
+        xdotool(QStringList{QStringLiteral("keyup")} + c.keys);
+    }
+}
+
+TEST(SelectionCapture, NothingSelectedYieldsNoneAndTheClipboardComesBack)
+{
+    Helper owner({QStringLiteral("clipboard")});
+    ASSERT_TRUE(owner.waitUntilReady());
+    Helper window({QStringLiteral("field"), QStringLiteral("nothing selected here")});
+    ASSERT_TRUE(window.waitUntilReady());
+
+    EXPECT_EQ(capture(), std::nullopt);
+    EXPECT_EQ(window.keys(), QStringList{QStringLiteral("Ctrl+C")});
+    expectEarlierClipboard();
+}
+
+TEST(SelectionCapture, AnEmptyClipboardIsEmptyAgainAfterACopy)
+{
+    emptyTheClipboard();
+    Helper window({QStringLiteral("field"), QStringLiteral("copied text"), QStringLiteral("0"), QStringLiteral("6")});
+    ASSERT_TRUE(window.waitUntilReady());
+
+    EXPECT_EQ(capture(), QStringLiteral("copied"));
+    test::drainEvents();
+    EXPECT_EQ(clipboardFromOutside("TARGETS"), std::nullopt);
+}
+
+TEST(SelectionCapture, OwnFocusedFieldIsReadWithoutTouchingTheClipboard)
+{
+    Helper owner({QStringLiteral("clipboard")});
+    ASSERT_TRUE(owner.waitUntilReady());
+    QLineEdit field(QStringLiteral("a field of this program"));
+    field.show();
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (field.windowHandle() && field.windowHandle()->isExposed())
+                field.activateWindow();
+            return QApplication::focusWidget() == &field;
+        },
+        10s));
+    field.setSelection(2, 5);
+
+    EXPECT_EQ(capture(), QStringLiteral("field"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+    expectEarlierClipboard();
+}
