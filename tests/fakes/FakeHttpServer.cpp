@@ -79,14 +79,22 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
             res.set_header(k, v);
 
         auto body = std::make_shared<std::string>(std::move(r.body));
+        const auto released = [this](bool finished) {
+            if (finished)
+                return;
+            std::lock_guard lock(m_mutex);
+            ++m_unfinished;
+        };
         if (r.closeAfter) {
             const std::size_t limit = std::min(*r.closeAfter, body->size());
-            res.set_content_provider(body->size(), r.contentType,
-                                     [body, limit](std::size_t offset, std::size_t, httplib::DataSink &sink) {
-                                         if (offset < limit)
-                                             sink.write(body->data() + offset, limit - offset);
-                                         return offset < limit && sink.is_writable() ? true : false;
-                                     });
+            res.set_content_provider(
+                body->size(), r.contentType,
+                [body, limit](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                    if (offset < limit)
+                        sink.write(body->data() + offset, limit - offset);
+                    return offset < limit && sink.is_writable() ? true : false;
+                },
+                released);
             return;
         }
         if (r.splits.empty() && !r.chunked) {
@@ -97,8 +105,10 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
         cuts->push_back(body->size());
         auto index = std::make_shared<std::size_t>(0);
         const auto pacing = r.pacing;
+        auto onSent = std::move(r.onSent);
         res.set_chunked_content_provider(
-            r.contentType, [this, body, cuts, index, pacing](std::size_t offset, httplib::DataSink &sink) {
+            r.contentType,
+            [this, body, cuts, index, pacing, onSent](std::size_t offset, httplib::DataSink &sink) {
                 if (*index >= cuts->size()) {
                     sink.done();
                     return true;
@@ -107,12 +117,15 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
                     return false;
                 const std::size_t end = std::min((*cuts)[*index], body->size());
                 ++*index;
-                if (end > offset)
-                    sink.write(body->data() + offset, end - offset);
+                if (end > offset && !sink.write(body->data() + offset, end - offset))
+                    return false;
+                if (onSent)
+                    onSent(std::max(end, offset));
                 if (*index >= cuts->size())
                     sink.done();
                 return sink.is_writable();
-            });
+            },
+            released);
     };
     for (auto *route : {"Get", "Post", "Put", "Delete", "Patch"}) {
         const std::string r = route;
@@ -224,6 +237,12 @@ void FakeHttpServer::clearRequests()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+}
+
+std::size_t FakeHttpServer::unfinishedResponses() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unfinished;
 }
 
 bool FakeHttpServer::waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const

@@ -53,6 +53,8 @@ struct ScriptedResponse
     std::optional<std::size_t> closeAfter;
     // Never answer (until the server stops).
     bool silent = false;
+    // Called on the server's thread with the body bytes sent so far, after each piece went out.
+    std::function<void(std::size_t sent)> onSent;
 
     static ScriptedResponse json(int status, std::string body);
 };
@@ -80,6 +82,8 @@ public:
     std::vector<RecordedRequest> requests(const std::string &method, const std::string &path) const;
     std::size_t requestCount() const;
     void clearRequests();
+    // Bodies that did not go out to their end: the client went away, or the script closed early.
+    std::size_t unfinishedResponses() const;
 
     // Blocks (without an event loop) until n requests were recorded or the timeout passed.
     bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
@@ -100,6 +104,7 @@ private:
     std::vector<RecordedRequest> m_requests;
     std::map<std::string, Handler> m_handlers;
     std::map<std::string, std::deque<ScriptedResponse>> m_queued;
+    std::size_t m_unfinished = 0;
 };
 
 } // namespace orvanta::test

@@ -79,12 +79,14 @@ void FakeSpeechServer::streamPcm(SpeechEndpoint endpoint, std::string pcm, std::
 }
 
 void FakeSpeechServer::streamPcmInPieces(SpeechEndpoint endpoint, std::string pcm, std::size_t pieceBytes,
-                                         std::chrono::milliseconds pacing)
+                                         std::chrono::milliseconds pacing, std::function<void(std::size_t)> onSent)
 {
-    std::vector<std::size_t> splits;
-    for (std::size_t at = pieceBytes; pieceBytes > 0 && at < pcm.size(); at += pieceBytes)
-        splits.push_back(at);
-    streamPcm(endpoint, std::move(pcm), std::move(splits), pacing);
+    ScriptedResponse r = pcmResponse(std::move(pcm));
+    for (std::size_t at = pieceBytes; pieceBytes > 0 && at < r.body.size(); at += pieceBytes)
+        r.splits.push_back(at);
+    r.pacing = pacing;
+    r.onSent = std::move(onSent);
+    enqueue(endpoint, std::move(r));
 }
 
 void FakeSpeechServer::failWith(SpeechEndpoint endpoint, int status)

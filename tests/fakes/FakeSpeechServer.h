@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,9 @@ public:
     void streamPcm(SpeechEndpoint endpoint, std::string pcm, std::vector<std::size_t> splits = {},
                    std::chrono::milliseconds pacing = {});
     // 200 and the PCM in pieces of pieceBytes, one every `pacing` (pieceBytes / 48 ms is real time).
+    // onSent, on the server's thread, learns the bytes sent so far after each piece.
     void streamPcmInPieces(SpeechEndpoint endpoint, std::string pcm, std::size_t pieceBytes,
-                           std::chrono::milliseconds pacing);
+                           std::chrono::milliseconds pacing, std::function<void(std::size_t sent)> onSent = {});
     // The status with a JSON error body as the endpoint's service sends it (401, 402, 500, ...).
     void failWith(SpeechEndpoint endpoint, int status);
     // 200 announcing the whole PCM's length, but the connection closes after `afterBytes`.
@@ -72,6 +74,8 @@ public:
     std::vector<SpeechRequest> requests(SpeechEndpoint endpoint) const;
     bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     void clearRequests() { m_http.clearRequests(); }
+    // Answers whose body did not go out to its end (the client dropped the connection, or closeMidBody).
+    std::size_t unfinishedStreams() const { return m_http.unfinishedResponses(); }
 
 private:
     void enqueue(SpeechEndpoint endpoint, ScriptedResponse response);
