@@ -2,10 +2,14 @@
 
 #include "narration/SpeechManager.h"
 
+#include "account/AuthManager.h"
+#include "account/BalanceManager.h"
+#include "account/KeychainHelper.h"
 #include "narration/HistoryManager.h"
 #include "narration/UsageManager.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/clock/Clock.h"
+#include "platform/config/Config.h"
 
 #include <QSettings>
 
@@ -47,6 +51,9 @@ SpeechManager::SpeechManager(audio::AudioEngine &engine, Clock &clock, Scheduler
 
 SpeechManager::~SpeechManager()
 {
+    // A narration or preview still waiting lets go of the engine before it goes.
+    if (m_currentTask)
+        m_currentTask->cancel();
     {
         const std::lock_guard lock(m_mailbox->mutex);
         m_mailbox->owner = nullptr;
@@ -61,8 +68,13 @@ SpeechManager &SpeechManager::shared()
     // Kept until the process ends, like the device it plays on.
     static auto *engine = new audio::AudioEngine(audio::AudioEngine::Output::Device,
                                                  [] { return Clock::system().mediaTime(); });
-    static auto *manager = new SpeechManager(*engine, Clock::system(), Scheduler::system(), HistoryManager::shared(),
-                                             UsageManager::shared());
+    static auto *manager = [] {
+        auto *m = new SpeechManager(*engine, Clock::system(), Scheduler::system(), HistoryManager::shared(),
+                                    UsageManager::shared());
+        m->setSpeechSources(KeychainHelper::shared(), AuthManager::shared(), BalanceManager::shared(),
+                            Config::instance());
+        return m;
+    }();
     return *manager;
 }
 

@@ -14,9 +14,11 @@
 #include "narration/VoiceStyle.h"
 #include "narration/WidgetAppearance.h"
 #include "narration/WidgetTheme.h"
+#include "platform/async/Task.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,8 +37,12 @@ namespace orvanta {
 namespace audio {
 class AudioEngine;
 }
+class AuthManager;
+class BalanceManager;
 class Clock;
+class Config;
 class HistoryManager;
+class KeychainHelper;
 class Scheduler;
 class Timer;
 class UsageManager;
@@ -70,6 +76,14 @@ public:
     // Speaking rate and word length of the duration shown before the audio arrives.
     static constexpr double kAverageWordsPerMinute = 165;
     static constexpr double kAverageCharsPerWord = 6;
+    // Floors of the speed the estimate divides by and of the estimate shown, in seconds.
+    static constexpr double kMinimumEstimateSpeed = 0.1;
+    static constexpr double kMinimumEstimateSeconds = 0.1;
+    // Least balance with which a backend narration is sent.
+    static constexpr qint64 kMinimumBalanceSeconds = 60;
+    // The only status whose body is played, and the one that means the balance is used up.
+    static constexpr int kStreamStatus = 200;
+    static constexpr int kInsufficientBalanceStatus = 402;
     // Audio a stream must deliver before it starts playing: 0.5 s.
     static constexpr double kPrebufferDurationSeconds = 0.5;
     static constexpr int kPrebufferBytes = 24000;
@@ -85,6 +99,14 @@ public:
     static constexpr float kNewLevelWeight = 0.3f;
     static constexpr float kPreviousLevelWeight = 0.7f;
 
+    // The two speech services: path under the configured base URL and the model asked for. Both
+    // requests give up after Http's 60 s without traffic.
+    static constexpr char kOpenAiSpeechPath[] = "/v1/audio/speech";
+    static constexpr char kOpenAiModel[] = "gpt-4o-mini-tts-2025-12-15";
+    static constexpr char kBackendSpeechPath[] = "/api/tts/stream";
+    static constexpr char kBackendModel[] = "gpt-4o-mini-tts";
+    static constexpr char kResponseFormat[] = "pcm";
+
     static constexpr char kSelectedVoiceKey[] = "selectedVoice";
     static constexpr char kSelectedVoiceStyleKey[] = "selectedVoiceStyle";
     static constexpr char kWidgetAppearanceKey[] = "widgetAppearance";
@@ -94,8 +116,13 @@ public:
     SpeechManager(audio::AudioEngine &engine, Clock &clock, Scheduler &scheduler, HistoryManager &historyManager,
                   UsageManager &usageManager, QObject *parent = nullptr);
     ~SpeechManager() override;
-    // The process-wide engine on the sound device.
+    // The process-wide engine on the sound device, with the process-wide account and credentials.
     static SpeechManager &shared();
+
+    // Where speech comes from: the stored credentials, the sign-in session and balance, and the
+    // service addresses (read at each request). Required before speak(); they must outlive the engine.
+    void setSpeechSources(KeychainHelper &keychain, AuthManager &authManager, BalanceManager &balanceManager,
+                          const Config &config);
 
     // The voices offered by onboarding and settings, in order.
     static const QStringList &availableVoices();
@@ -129,6 +156,19 @@ public:
 
     // The instruction text of the selected speaking style.
     QString instructions() const;
+
+    // Narrates the text as it is: ignored when it holds only white space; otherwise it stops what
+    // plays and asks the backend (when an access token is stored) or OpenAI (with the own key).
+    // Finishes once the narration is refused (currentError) or under way; never fails.
+    Task<void> speak(QString text);
+    // False for a text that is blank or repeats the last one handed to speak().
+    bool isNewText(const QString &text) const;
+    // Stops what plays and plays the stored audio of a history session; a missing file plays nothing.
+    void playHistorySession(const QUuid &id);
+    // Stops what plays and plays the sample of one of availableVoices(); other names do nothing.
+    void previewVoice(const QString &voice);
+    // The resource holding a voice's sample.
+    static QString voiceSamplePath(const QString &voice);
 
     // Playback control; main thread.
     // Performs a pending seek, then pauses, replays finished content from the start, or resumes.
@@ -185,6 +225,24 @@ protected:
     // Restarts the schedule at the clamped frame.
     void performSeekToFrame(std::int64_t frame);
 
+    // The narration's two sources, after speak() has stopped the one before; narration is its handle.
+    Task<void> streamFromOpenAI(QString text, NarrationTask narration);
+    Task<void> streamFromBackend(QString text, NarrationTask narration);
+    // The accepted narration: sets up the requesting state, sends the request and streams its reply.
+    Task<void> runNarration(QString text, bool isBackend, QString credential, double estimate,
+                            NarrationTask narration);
+    // Sends the request and plays its reply while it arrives; publishes its own failures.
+    Task<void> streamAudio(QNetworkRequest request, QByteArray body, bool isBackend, NarrationTask narration);
+    // One piece of a stream: loaded, scheduled, counted, and playback started once enough is there.
+    void receivePiece(const QByteArray &piece);
+    // End of a stream: forced start, then the history, usage and balance hand-off of what arrived.
+    void finishStream(qsizetype prebufferBytes, bool isBackend, const NarrationTask &narration);
+    // Seconds the text takes at the current speed, by its length.
+    double durationEstimate(const QString &text) const;
+    // Loads the bytes as the whole content and plays them from the start.
+    void playPreparedData(const QByteArray &bytes);
+    Task<void> playVoiceSample(QString path, NarrationTask preview);
+
     void setIsProcessing(bool value);
     void setIsPlaying(bool value);
     void setHasContent(bool value);
@@ -223,6 +281,10 @@ protected:
     Scheduler &m_scheduler;
     HistoryManager &m_historyManager;
     UsageManager &m_usageManager;
+    KeychainHelper *m_keychain = nullptr;
+    AuthManager *m_authManager = nullptr;
+    BalanceManager *m_balanceManager = nullptr;
+    const Config *m_config = nullptr;
 
 private:
     // Where the audio thread hands its results over. The destructor closes it before it stops the

@@ -27,6 +27,7 @@ class TestSpeechManager : public SpeechManager
 public:
     using SpeechManager::SpeechManager;
 
+    using SpeechManager::finishStream;
     using SpeechManager::maybeStartPlayback;
     using SpeechManager::performSeekToFrame;
     using SpeechManager::playbackFinished;
@@ -44,6 +45,7 @@ public:
     std::int64_t currentFrameOffset() const { return m_currentFrameOffset; }
     std::optional<std::int64_t> pendingSeekFrame() const { return m_pendingSeekFrame; }
     qsizetype loadedBytes() const { return m_accumulatedData.size(); }
+    const QByteArray &loadedData() const { return m_accumulatedData; }
     void setCurrentTask(const NarrationTask &task) { m_currentTask = task; }
 
     // A request accepted, before its first byte.
@@ -56,14 +58,7 @@ public:
         m_hasStartedPlayback = false;
     }
     // One received piece of at most 9600 bytes.
-    void receive(const QByteArray &piece)
-    {
-        m_accumulatedData.append(piece);
-        scheduleChunk(piece);
-        m_receivedByteCount += piece.size();
-        updateTotalTime(m_receivedByteCount);
-        maybeStartPlayback(kPrebufferBytes, false);
-    }
+    void receive(const QByteArray &piece) { receivePiece(piece); }
     // Loaded and scheduled, without the receiver's start check.
     void append(const QByteArray &bytes)
     {
@@ -75,13 +70,8 @@ public:
         for (qsizetype at = 0; at < body.size(); at += kAudioChunkSize)
             receive(body.mid(at, kAudioChunkSize));
     }
-    void endStream()
-    {
-        m_isStreamActive = false;
-        maybeStartPlayback(kPrebufferBytes, true);
-        if (m_activeBuffersCount == 0)
-            playbackFinished();
-    }
+    // The end of a stream that no narration text goes with: nothing is recorded.
+    void endStream() { finishStream(kPrebufferBytes, false, NarrationTask()); }
     // A whole narration streamed in at once and playing.
     void load(const QByteArray &pcm)
     {
@@ -118,10 +108,14 @@ class SpeechManagerTest : public ::testing::Test
 protected:
     TestSpeechManager &speech()
     {
-        if (!m_speech)
+        if (!m_speech) {
             m_speech = std::make_unique<TestSpeechManager>(m_engine, m_time, m_time, m_history, m_usage);
+            prepare(*m_speech);
+        }
         return *m_speech;
     }
+    // Wires a new manager to whatever a fixture adds.
+    virtual void prepare(TestSpeechManager &) {}
     void restart() { m_speech.reset(); }
 
     // Renders frames in device-sized slices, then delivers what the audio side handed over.
