@@ -9,46 +9,41 @@
 
 using namespace orvanta;
 
-TEST(NarrationText, NormalisedFormTrimsCollapsesWhiteSpaceAndLowersCase)
+TEST(NarrationText, NormalisedAndComparableForms)
 {
     struct Case {
         QString text;
         QString normalized;
-    };
-    const Case cases[] = {
-        { QStringLiteral("  Hello\n  World"), QStringLiteral("hello world") },
-        { QStringLiteral("\t\r\nA\u00a0\u2003b\u2028c\u2029D \u0085"), QStringLiteral("a b c d") },
-        // Vertical tab and U+0085 are trimmed at the ends but are no white space inside.
-        { QStringLiteral("\u000bx\u000by\u0085z\u000b"), QStringLiteral("x\u000by\u0085z") },
-        // Full mappings, whatever the locale: one capital can become two characters.
-        { QStringLiteral("\u0130STANBUL \u00c9T\u00c9"), QStringLiteral("i\u0307stanbul \u00e9t\u00e9") },
-        { QStringLiteral(" \n\t "), QString() },
-        { QString(), QString() },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(normalizedText(c.text), c.normalized) << c.text.toStdString();
-}
-
-TEST(NarrationText, ComparableFormKeepsLettersDigitsMarksAndSingleSpaces)
-{
-    struct Case {
-        QString text;
         QString comparable;
     };
     const Case cases[] = {
-        { QStringLiteral("Hello, World!"), QStringLiteral("hello world") },
-        { QStringLiteral("one - two"), QStringLiteral("one two") },
+        { QStringLiteral("  Hello\n  World"), QStringLiteral("hello world"), QStringLiteral("hello world") },
+        { QStringLiteral("\t\r\nA\u00a0\u2003b\u2028c\u2029D \u0085"), QStringLiteral("a b c d"),
+            QStringLiteral("a b c d") },
+        // Vertical tab and U+0085 are trimmed at the ends but are no white space inside.
+        { QStringLiteral("\u000bx\u000by\u0085z\u000b"), QStringLiteral("x\u000by\u0085z"), QStringLiteral("xyz") },
+        // Full mappings, whatever the locale: one capital can become two characters.
+        { QStringLiteral("\u0130STANBUL \u00c9T\u00c9"), QStringLiteral("i\u0307stanbul \u00e9t\u00e9"),
+            QStringLiteral("i\u0307stanbul \u00e9t\u00e9") },
+        { QStringLiteral("Hello, World!"), QStringLiteral("hello, world!"), QStringLiteral("hello world") },
+        { QStringLiteral("one - two"), QStringLiteral("one - two"), QStringLiteral("one two") },
         // Joined by punctuation without a space: one word.
-        { QStringLiteral("well-known"), QStringLiteral("wellknown") },
+        { QStringLiteral("well-known"), QStringLiteral("well-known"), QStringLiteral("wellknown") },
         // A dropped mark at an end leaves its space.
-        { QStringLiteral("\"Quoted\" text ..."), QStringLiteral("quoted text ") },
-        { QStringLiteral("... end"), QStringLiteral(" end") },
+        { QStringLiteral("\"Quoted\" text ..."), QStringLiteral("\"quoted\" text ..."),
+            QStringLiteral("quoted text ") },
+        { QStringLiteral("... end"), QStringLiteral("... end"), QStringLiteral(" end") },
         { QStringLiteral("Cafe\u0301 \u00bd \u0661\u0662 \U0001F600 \U0001D400"),
+            QStringLiteral("cafe\u0301 \u00bd \u0661\u0662 \U0001F600 \U0001D400"),
             QStringLiteral("cafe\u0301 \u00bd \u0661\u0662 \U0001D400") },
-        { QStringLiteral("?!...;"), QString() },
+        { QStringLiteral("?!...;"), QStringLiteral("?!...;"), QString() },
+        { QStringLiteral(" \n\t "), QString(), QString() },
+        { QString(), QString(), QString() },
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        EXPECT_EQ(normalizedText(c.text), c.normalized) << c.text.toStdString();
         EXPECT_EQ(comparableText(c.text), c.comparable) << c.text.toStdString();
+    }
 }
 
 TEST(NarrationText, CountsUserPerceivedCharacters)
