@@ -20,9 +20,9 @@ namespace orvanta::audio {
 
 namespace {
 
-// Audio the sink holds ahead of what is heard: small enough that pause and stop are prompt, large
-// enough that a busy machine does not underrun.
-constexpr int kSinkBufferMs = 100;
+// Silence rendered while not playing before the sink is suspended: longer than the sink and the
+// server hold, so what was played last is heard to its end first.
+constexpr int kIdleSuspendMs = 1000;
 
 QString describe(QAudio::Error error, const QAudioDevice &device)
 {
@@ -46,22 +46,26 @@ QString describe(QAudio::Error error, const QAudioDevice &device)
 class RenderDevice final : public QIODevice
 {
 public:
-    RenderDevice(AudioDeviceOutput::Render render, QAudioFormat::SampleFormat format, QObject *parent)
-        : QIODevice(parent), m_render(std::move(render)), m_format(format)
+    RenderDevice(AudioDeviceOutput::Render render, QAudioFormat::SampleFormat format, std::function<void()> onIdle,
+                 QObject *parent)
+        : QIODevice(parent), m_render(std::move(render)), m_format(format), m_onIdle(std::move(onIdle))
     {
     }
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return std::numeric_limits<qint32>::max(); }
+    void resetIdle() { m_idleFrames = 0; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         const int bytesPerFrame = m_format == QAudioFormat::Float ? int(sizeof(float)) : int(sizeof(qint16));
         const int frames = int(std::min<qint64>(maxSize / bytesPerFrame, std::numeric_limits<int>::max() / 4));
+        if (frames == 0)
+            return 0;
         if (m_scratch.size() < size_t(frames))
             m_scratch.resize(size_t(frames));
-        m_render(m_scratch.data(), frames);
+        const bool playing = m_render(m_scratch.data(), frames);
         if (m_format == QAudioFormat::Float) {
             std::memcpy(data, m_scratch.data(), size_t(frames) * sizeof(float));
         } else {
@@ -71,14 +75,25 @@ protected:
                 std::memcpy(data + i * 2, &v, sizeof v);
             }
         }
+        if (playing) {
+            m_idleFrames = 0;
+        } else if (m_idleFrames < kIdleFrames) {
+            m_idleFrames += frames;
+            if (m_idleFrames >= kIdleFrames)
+                m_onIdle();
+        }
         return qint64(frames) * bytesPerFrame;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    static constexpr int kIdleFrames = kSampleRate * kIdleSuspendMs / 1000;
+
     AudioDeviceOutput::Render m_render;
     QAudioFormat::SampleFormat m_format;
+    std::function<void()> m_onIdle;
     std::vector<float> m_scratch;
+    int m_idleFrames = 0;
 };
 
 } // namespace
@@ -87,7 +102,7 @@ private:
 class DeviceWorker final : public QObject
 {
 public:
-    bool open(const QAudioDevice &device, AudioDeviceOutput::Render render,
+    bool open(const QAudioDevice &device, AudioDeviceOutput::Render render, AudioDeviceOutput::IsPlaying isPlaying,
               std::shared_ptr<std::atomic<bool>> running, QString *error)
     {
         QAudioFormat format;
@@ -97,9 +112,12 @@ public:
         if (!device.isFormatSupported(format))
             format.setSampleFormat(QAudioFormat::Int16);
 
+        m_isPlaying = std::move(isPlaying);
+        // The sink keeps its own buffer size: it reads 16 KiB at a time in pull mode and stalls when
+        // asked for a buffer smaller than that.
         m_sink = new QAudioSink(device, format, this);
-        m_sink->setBufferSize(format.bytesForDuration(kSinkBufferMs * 1000));
-        m_source = new RenderDevice(std::move(render), format.sampleFormat(), this);
+        const auto onIdle = [this] { QMetaObject::invokeMethod(this, [this] { suspendIfIdle(); }, Qt::QueuedConnection); };
+        m_source = new RenderDevice(std::move(render), format.sampleFormat(), onIdle, this);
         m_source->open(QIODevice::ReadOnly);
         m_sink->start(m_source);
         if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
@@ -115,6 +133,15 @@ public:
         return true;
     }
 
+    void wake()
+    {
+        if (!m_sink)
+            return;
+        m_source->resetIdle();
+        if (m_sink->state() == QAudio::SuspendedState)
+            m_sink->resume();
+    }
+
     void close()
     {
         if (m_sink) {
@@ -128,12 +155,22 @@ public:
     }
 
 private:
+    // Queued behind a wake() that raced it, so it asks the engine once more.
+    void suspendIfIdle()
+    {
+        if (m_sink && m_sink->state() != QAudio::SuspendedState && m_sink->state() != QAudio::StoppedState
+            && !m_isPlaying())
+            m_sink->suspend();
+    }
+
     QAudioSink *m_sink = nullptr;
     RenderDevice *m_source = nullptr;
+    AudioDeviceOutput::IsPlaying m_isPlaying;
 };
 
-AudioDeviceOutput::AudioDeviceOutput(Render render)
-    : m_render(std::move(render)), m_running(std::make_shared<std::atomic<bool>>(false))
+AudioDeviceOutput::AudioDeviceOutput(Render render, IsPlaying isPlaying)
+    : m_render(std::move(render)), m_isPlaying(std::move(isPlaying)),
+      m_running(std::make_shared<std::atomic<bool>>(false))
 {
 }
 
@@ -172,7 +209,7 @@ bool AudioDeviceOutput::start(QString *error)
     bool opened = false;
     QString failure;
     QMetaObject::invokeMethod(
-        m_worker, [&] { opened = m_worker->open(device, m_render, m_running, &failure); },
+        m_worker, [&] { opened = m_worker->open(device, m_render, m_isPlaying, m_running, &failure); },
         Qt::BlockingQueuedConnection);
     if (!opened && error)
         *error = failure;
@@ -182,6 +219,12 @@ bool AudioDeviceOutput::start(QString *error)
 bool AudioDeviceOutput::isRunning() const
 {
     return m_running->load();
+}
+
+void AudioDeviceOutput::wake()
+{
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->wake(); }, Qt::QueuedConnection);
 }
 
 } // namespace orvanta::audio

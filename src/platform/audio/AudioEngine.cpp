@@ -29,7 +29,8 @@ public:
         : m_output(output), m_mediaClock(mediaClock ? std::move(mediaClock) : [] { return Clock::system().mediaTime(); })
     {
         if (output == Output::Device)
-            m_device = std::make_unique<AudioDeviceOutput>([this](float *out, int frames) { render(out, frames); });
+            m_device = std::make_unique<AudioDeviceOutput>([this](float *out, int frames) { return render(out, frames); },
+                                                           [this] { return isPlaying(); });
     }
 
     ~Impl()
@@ -60,8 +61,12 @@ public:
 
     void setPlaying(bool playing)
     {
-        std::lock_guard lock(m_mutex);
-        m_playing = playing;
+        {
+            std::lock_guard lock(m_mutex);
+            m_playing = playing;
+        }
+        if (playing && m_device)
+            m_device->wake();
     }
 
     void stop()
@@ -122,7 +127,8 @@ public:
         m_tapFill = 0;
     }
 
-    void render(float *out, int frameCount)
+    // Returns whether the engine was playing.
+    bool render(float *out, int frameCount)
     {
         bool playing = false;
         float rate = 1.0f;
@@ -169,6 +175,7 @@ public:
             if (c)
                 c();
         m_claimed.clear();
+        return playing;
     }
 
 private:

@@ -39,7 +39,9 @@ public:
     AudioEngine &operator=(const AudioEngine &) = delete;
 
     // Opens the output. Returns false and the system's description of the failure in *error.
-    // The manual output always starts.
+    // The manual output always starts. The device output suspends itself after a second without
+    // playing (an idle program costs no CPU) and wakes on play(); it holds roughly 0.3 s ahead of what
+    // is heard, so pause() and stop() take effect on the device after that.
     bool start(QString *error);
     bool isRunning() const;
 

@@ -1,5 +1,5 @@
-// The engine on the real sound device: a tone played into the test server's null sink arrives on its
-// monitor, audible and of the right length.
+// The engine on the real sound device: tones played into the test server's null sink arrive on its
+// monitor, audible and of the right length; an idle output is suspended and wakes on play.
 
 #include "platform/audio/AudioEngine.h"
 
@@ -19,14 +19,19 @@
 
 using orvanta::audio::AudioEngine;
 using orvanta::audio::kSampleRate;
+using orvanta::test::spinUntil;
 
 namespace {
 
-std::vector<float> tone(int frames, double hz, float amplitude)
+constexpr double kHz = 440;
+constexpr float kAmplitude = 0.5f;
+constexpr int kLoud = 4000; // well above the resampler's ripple, well below the tone's peak
+
+std::vector<float> tone(int frames)
 {
     std::vector<float> v(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        v[size_t(i)] = amplitude * float(std::sin(2 * std::numbers::pi * hz * i / kSampleRate));
+        v[size_t(i)] = kAmplitude * float(std::sin(2 * std::numbers::pi * kHz * i / kSampleRate));
     return v;
 }
 
@@ -44,22 +49,90 @@ public:
     }
     ~MonitorRecorder()
     {
+
         m_process.kill();
         m_process.waitForFinished();
     }
-    bool started() { return m_process.waitForStarted(); }
+    // The monitor flows (silence) before anything plays, so the start of what follows is caught.
+    bool flowing()
+    {
+        return m_process.waitForStarted() && spinUntil([&] { return frames() >= kSampleRate / 10; });
+    }
     qsizetype frames() const { return m_bytes.size() / 2; }
-    std::vector<qint16> samples() const
+    // Lets what the sink and the server still hold reach the monitor.
+    bool recordFor(int moreFrames)
+    {
+        const qsizetype target = frames() + moreFrames;
+        return spinUntil([&] { return frames() >= target; });
+    }
+
+    struct Span
+    {
+        size_t first;
+        size_t last;
+        int crossings;
+        double rms;
+        double length() const { return double(last - first + 1); }
+    };
+    // The loud stretches of the recording, split where a tenth of a second is quiet.
+    std::vector<Span> loudSpans() const
     {
         std::vector<qint16> s(size_t(m_bytes.size() / 2));
         std::memcpy(s.data(), m_bytes.constData(), s.size() * 2);
-        return s;
+        std::vector<Span> spans;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (std::abs(int(s[i])) <= kLoud)
+                continue;
+            if (spans.empty() || i - spans.back().last > size_t(kSampleRate / 10))
+                spans.push_back({i, i, 0, 0});
+            spans.back().last = i;
+        }
+        for (Span &span : spans) {
+            double squares = 0;
+            for (size_t i = span.first; i <= span.last; ++i) {
+                squares += double(s[i]) * s[i];
+                if (i > span.first && (s[i - 1] < 0) != (s[i] < 0))
+                    ++span.crossings;
+            }
+            span.rms = std::sqrt(squares / span.length()) / 32768.0;
+        }
+        return spans;
     }
 
 private:
     QProcess m_process;
     QByteArray m_bytes;
 };
+
+void expectTone(const MonitorRecorder::Span &span, double seconds)
+{
+    SCOPED_TRACE(testing::Message() << "span " << span.first << ".." << span.last << " rms " << span.rms);
+    EXPECT_NEAR(span.length(), seconds * kSampleRate, 0.01 * seconds * kSampleRate + 48);
+    EXPECT_NEAR(span.rms, kAmplitude / std::sqrt(2.0), 0.1);
+    // The pitch is kept at every rate: 440 Hz crosses zero 880 times a second.
+    EXPECT_NEAR(span.crossings, 2 * kHz * seconds, 2 * kHz * seconds * 0.05);
+}
+
+// A new stream on the test server pulls once, stalls for about two seconds and then drops what it
+// is given until it has caught up; start the engine and let that pass before anything plays.
+bool startSettled(AudioEngine &engine, QString *error)
+{
+    if (!engine.start(error))
+        return false;
+    std::atomic<int> rendered = 0;
+    engine.installTap(1024, [&](const float *, int frames, double) { rendered += frames; });
+    const bool settled = spinUntil([&] { return rendered.load() >= kSampleRate; });
+    engine.removeTap();
+    return settled;
+}
+
+bool outputCorked()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    pactl.waitForFinished();
+    return pactl.readAllStandardOutput().contains("Corked: yes");
+}
 
 } // namespace
 
@@ -72,59 +145,57 @@ TEST(AudioDevice, PlaysIntoTheSoundServer)
     };
     // Both last one second when heard.
     const Case cases[] = {{1.0f, kSampleRate}, {2.0f, 2 * kSampleRate}};
-    constexpr double kHz = 440;
-    constexpr float kAmplitude = 0.5f;
-    constexpr int kLoud = 4000; // well above the resampler's ripple, well below the tone's peak
-
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rate);
         MonitorRecorder recorder;
-        ASSERT_TRUE(recorder.started());
-        // The monitor flows (silence) before anything plays, so the start of the tone is caught.
-        ASSERT_TRUE(orvanta::test::spinUntil([&] { return recorder.frames() >= kSampleRate / 10; }));
+        ASSERT_TRUE(recorder.flowing());
 
-        AudioEngine engine(AudioEngine::Output::Device);
-        QString error;
-        ASSERT_TRUE(engine.start(&error)) << error.toStdString();
-        EXPECT_TRUE(engine.isRunning());
         std::atomic<int> completions = 0;
         std::atomic<bool> onOutputThread = false;
+        AudioEngine engine(AudioEngine::Output::Device);
+        QString error;
+        ASSERT_TRUE(startSettled(engine, &error)) << error.toStdString();
+        EXPECT_TRUE(engine.isRunning());
         engine.setRate(c.rate);
-        engine.scheduleBuffer(tone(c.contentFrames, kHz, kAmplitude), [&] {
+        engine.scheduleBuffer(tone(c.contentFrames), [&] {
             onOutputThread = QThread::currentThread() != QCoreApplication::instance()->thread();
             ++completions;
         });
         engine.play();
-        ASSERT_TRUE(orvanta::test::spinUntil([&] { return completions.load() == 1; }));
-        // What the sink and the server still hold reaches the monitor within their latency.
-        const qsizetype atCompletion = recorder.frames();
-        ASSERT_TRUE(orvanta::test::spinUntil([&] { return recorder.frames() >= atCompletion + kSampleRate / 2; }));
+        ASSERT_TRUE(spinUntil([&] { return completions.load() == 1; }));
+        ASSERT_TRUE(recorder.recordFor(kSampleRate / 2));
         engine.stop();
         EXPECT_EQ(completions.load(), 1);
         EXPECT_TRUE(onOutputThread.load());
 
-        const std::vector<qint16> s = recorder.samples();
-        size_t first = s.size(), last = 0;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (std::abs(int(s[i])) > kLoud) {
-                first = std::min(first, i);
-                last = i;
-            }
-        }
-        ASSERT_LT(first, last) << "nothing audible arrived";
-        const double heard = double(last - first + 1);
-        EXPECT_NEAR(heard, kSampleRate, kSampleRate * 0.03);
-
-        double squares = 0;
-        int crossings = 0;
-        for (size_t i = first; i <= last; ++i) {
-            squares += double(s[i]) * s[i];
-            if (i > first && (s[i - 1] < 0) != (s[i] < 0))
-                ++crossings;
-        }
-        const double rms = std::sqrt(squares / heard) / 32768.0;
-        EXPECT_NEAR(rms, kAmplitude / std::sqrt(2.0), 0.1);
-        // The pitch is kept at every rate: 440 Hz crosses zero 880 times a second.
-        EXPECT_NEAR(crossings, 2 * kHz, 2 * kHz * 0.05);
+        const auto spans = recorder.loudSpans();
+        ASSERT_EQ(spans.size(), 1u);
+        expectTone(spans[0], 1.0);
     }
+}
+
+TEST(AudioDevice, IdleOutputIsSuspendedAndWakesOnPlay)
+{
+    MonitorRecorder recorder;
+    ASSERT_TRUE(recorder.flowing());
+    std::atomic<int> completions = 0;
+    AudioEngine engine(AudioEngine::Output::Device);
+    QString error;
+    ASSERT_TRUE(startSettled(engine, &error)) << error.toStdString();
+    engine.scheduleBuffer(tone(kSampleRate * 3 / 10), [&] { ++completions; });
+    engine.play();
+    ASSERT_TRUE(spinUntil([&] { return completions.load() == 1; }));
+    engine.pause();
+    ASSERT_TRUE(spinUntil(outputCorked));
+
+    engine.scheduleBuffer(tone(kSampleRate / 2), [&] { ++completions; });
+    engine.play();
+    ASSERT_TRUE(spinUntil([&] { return completions.load() == 2; }));
+    EXPECT_FALSE(outputCorked());
+    ASSERT_TRUE(recorder.recordFor(kSampleRate / 2));
+
+    const auto spans = recorder.loudSpans();
+    ASSERT_EQ(spans.size(), 2u);
+    expectTone(spans[0], 0.3);
+    expectTone(spans[1], 0.5);
 }
