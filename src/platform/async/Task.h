@@ -187,21 +187,12 @@ void detach(Task<T> task)
     (void)task;
 }
 
-// Bridges a callback API into a coroutine: co_await a Completion, and hand its resolver to the callback.
-// The resolver may be called once; later calls are ignored.
+namespace detail {
+
 template <typename T>
-class Completion
+class CompletionBase
 {
 public:
-    Completion() : m_state(std::make_shared<detail::TaskState<T>>()) {}
-
-    void resolve(T v) const
-    {
-        if (m_state->done())
-            return;
-        m_state->setValue(std::move(v));
-        m_state->finish();
-    }
     void reject(std::exception_ptr e) const
     {
         if (m_state->done())
@@ -215,37 +206,37 @@ public:
     void await_suspend(std::coroutine_handle<> h) const { m_state->addWaiter(h); }
     T await_resume() const { return m_state->value(); }
 
-private:
-    std::shared_ptr<detail::TaskState<T>> m_state;
+protected:
+    std::shared_ptr<TaskState<T>> m_state = std::make_shared<TaskState<T>>();
+};
+
+} // namespace detail
+
+// Bridges a callback API into a coroutine: co_await a Completion, and hand its resolver to the callback.
+// The resolver may be called once; later calls are ignored.
+template <typename T>
+class Completion : public detail::CompletionBase<T>
+{
+public:
+    void resolve(T v) const
+    {
+        if (this->m_state->done())
+            return;
+        this->m_state->setValue(std::move(v));
+        this->m_state->finish();
+    }
 };
 
 template <>
-class Completion<void>
+class Completion<void> : public detail::CompletionBase<void>
 {
 public:
-    Completion() : m_state(std::make_shared<detail::TaskState<void>>()) {}
-
     void resolve() const
     {
         if (m_state->done())
             return;
         m_state->finish();
     }
-    void reject(std::exception_ptr e) const
-    {
-        if (m_state->done())
-            return;
-        m_state->fail(std::move(e));
-        m_state->finish();
-    }
-    bool isDone() const { return m_state->done(); }
-
-    bool await_ready() const noexcept { return m_state->done(); }
-    void await_suspend(std::coroutine_handle<> h) const { m_state->addWaiter(h); }
-    void await_resume() const { m_state->value(); }
-
-private:
-    std::shared_ptr<detail::TaskState<void>> m_state;
 };
 
 } // namespace orvanta
