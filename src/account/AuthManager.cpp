@@ -64,22 +64,6 @@ std::map<QString, QString> fragmentParameters(const QString &fragment)
     return params;
 }
 
-// Tokens travel in Authorization headers: only printable ASCII without white space is stored.
-bool isHeaderSafe(const QString &token)
-{
-    if (token.isEmpty())
-        return false;
-    for (const QChar c : token)
-        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
-            return false;
-    return true;
-}
-
-QByteArray bearer(const QString &token)
-{
-    return QByteArrayLiteral("Bearer ") + token.toUtf8();
-}
-
 } // namespace
 
 void logAuth(const QString &message)
@@ -285,8 +269,8 @@ void AuthManager::handleAuthCallback(const QString &url)
     const std::map<QString, QString> params = fragmentParameters(url.mid(hash + 1));
     const auto access = params.find(QStringLiteral("access_token"));
     const auto refresh = params.find(QStringLiteral("refresh_token"));
-    if (access == params.end() || refresh == params.end() || !isHeaderSafe(access->second)
-        || !isHeaderSafe(refresh->second)) {
+    if (access == params.end() || refresh == params.end() || !Http::isHeaderSafe(access->second)
+        || !Http::isHeaderSafe(refresh->second)) {
         logAuth(QStringLiteral("Auth callback missing tokens in params"));
         setCurrentError(AuthError::authenticationFailed(QStringLiteral("Missing tokens in callback")));
         return;
@@ -430,7 +414,7 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
 Task<void> AuthManager::refreshSession(QString refreshToken)
 {
     const TokenResponse pair = co_await requestTokenRefresh(refreshToken);
-    if (!isHeaderSafe(pair.access_token) || !isHeaderSafe(pair.refresh_token))
+    if (!Http::isHeaderSafe(pair.access_token) || !Http::isHeaderSafe(pair.refresh_token))
         throw AuthError::tokenRefreshFailed();
     m_keychain.save(pair.access_token, KeychainKey::accessToken);
     m_keychain.save(pair.refresh_token, KeychainKey::refreshToken);
@@ -467,7 +451,7 @@ bool AuthManager::isTokenExpiringSoon(const QString &token, double margin) const
 Task<SupabaseUser> AuthManager::fetchUser(QString accessToken)
 {
     QNetworkRequest request = Http::request(QUrl(m_config.authUrl + QLatin1String(kUserPath)));
-    request.setRawHeader("Authorization", bearer(accessToken));
+    Http::setBearer(request, accessToken);
     request.setRawHeader("apikey", m_config.authAnonKey.toUtf8());
     const HttpResponse response = co_await Http::send(request, "GET");
     if (response.status != 200)
@@ -479,7 +463,7 @@ Task<TokenResponse> AuthManager::requestTokenRefresh(QString refreshToken)
 {
     QNetworkRequest request = Http::request(QUrl(m_config.authUrl + QLatin1String(kTokenPath)));
     request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Authorization", bearer(m_config.authAnonKey));
+    Http::setBearer(request, m_config.authAnonKey);
     request.setRawHeader("apikey", m_config.authAnonKey.toUtf8());
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}}).toJson(QJsonDocument::Compact);

@@ -32,7 +32,7 @@ void consoleLine(const QString &line)
 QNetworkRequest backendRequest(const QUrl &url, const QString &accessToken)
 {
     QNetworkRequest request = Http::request(url);
-    request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
+    Http::setBearer(request, accessToken);
     return request;
 }
 

@@ -29,15 +29,6 @@ namespace {
 
 static_assert(SpeechStreamReceiver::kPieceBytes == SpeechManager::kAudioChunkSize);
 
-// Credentials travel in an Authorization header: only printable ASCII without white space is sent.
-bool isHeaderSafe(const QString &credential)
-{
-    if (credential.isEmpty())
-        return false;
-    return std::all_of(
-        credential.begin(), credential.end(), [](QChar c) { return c.unicode() >= 0x21 && c.unicode() <= 0x7e; });
-}
-
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -98,7 +89,7 @@ double SpeechManager::durationEstimate(const QString &text) const
 Task<void> SpeechManager::streamFromOpenAI(QString text, NarrationTask narration)
 {
     const std::optional<QString> key = m_keychain->get(KeychainKey::openAIKey);
-    if (!key || !isHeaderSafe(*key)) {
+    if (!key || !Http::isHeaderSafe(*key)) {
         setCurrentError(SpeechError::apiKeyMissing());
         co_return;
     }
@@ -128,7 +119,7 @@ Task<void> SpeechManager::streamFromBackend(QString text, NarrationTask narratio
     }
     if (narration.isCancelled())
         co_return;
-    if (!token || !isHeaderSafe(*token)) {
+    if (!token || !Http::isHeaderSafe(*token)) {
         setCurrentError(SpeechError::notSignedIn());
         co_return;
     }
@@ -152,7 +143,7 @@ Task<void> SpeechManager::runNarration(
     const QString base = isBackend ? m_config->backendUrl : m_config->openAiUrl;
     QNetworkRequest request
         = Http::request(QUrl(base + QLatin1String(isBackend ? kBackendSpeechPath : kOpenAiSpeechPath)));
-    request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + credential.toUtf8());
+    Http::setBearer(request, credential);
     request.setRawHeader("Content-Type", QByteArrayLiteral("application/json"));
 
     QString failure;

@@ -32,6 +32,21 @@ QNetworkReply *Http::start(const QNetworkRequest &request, const QByteArray &met
     return manager().sendCustomRequest(request, method, body);
 }
 
+bool Http::isHeaderSafe(const QString &credential)
+{
+    if (credential.isEmpty())
+        return false;
+    for (const QChar c : credential)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+void Http::setBearer(QNetworkRequest &request, const QString &credential)
+{
+    request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + credential.toUtf8());
+}
+
 int Http::statusOf(const QNetworkReply *reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -61,6 +61,11 @@ public:
     // Starts a request whose reply the caller reads as it arrives (the caller owns the reply).
     static QNetworkReply *start(const QNetworkRequest &request, const QByteArray &method, const QByteArray &body = {});
 
+    // Credentials travel in Authorization headers: only printable ASCII without white space is sent.
+    static bool isHeaderSafe(const QString &credential);
+    // Sets "Authorization: Bearer <credential>".
+    static void setBearer(QNetworkRequest &request, const QString &credential);
+
     // The status of a reply whose head has arrived, 0 before that or when it is no HTTP reply.
     static int statusOf(const QNetworkReply *reply);
 
