@@ -24,7 +24,8 @@ QString baseUrlFromEnvironment(const char *var, const char *fallback)
     QString why;
     const QString url = Config::normaliseBaseUrl(value, &why);
     if (url.isEmpty()) {
-        std::fprintf(stderr, "%s=%s refused: %s; using %s\n", var, qPrintable(value), qPrintable(why), fallback);
+        // The value itself is not echoed: a refused URL may carry a user and password.
+        std::fprintf(stderr, "%s refused: %s; using %s\n", var, qPrintable(why), fallback);
         return QString::fromLatin1(fallback);
     }
     return url;
