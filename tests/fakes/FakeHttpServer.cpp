@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace orvanta::test {
@@ -79,8 +80,10 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
             res.set_header(k, v);
 
         auto body = std::make_shared<std::string>(std::move(r.body));
-        const auto released = [this](bool finished) {
-            if (finished)
+        // This httplib reports every provider as unsuccessful on release, so the provider marks its own end.
+        auto completed = std::make_shared<std::atomic<bool>>(false);
+        const auto released = [this, completed](bool finished) {
+            if (finished || completed->load())
                 return;
             std::lock_guard lock(m_mutex);
             ++m_unfinished;
@@ -108,8 +111,9 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
         auto onSent = std::move(r.onSent);
         res.set_chunked_content_provider(
             r.contentType,
-            [this, body, cuts, index, pacing, onSent](std::size_t offset, httplib::DataSink &sink) {
+            [this, body, cuts, index, pacing, onSent, completed](std::size_t offset, httplib::DataSink &sink) {
                 if (*index >= cuts->size()) {
+                    completed->store(true);
                     sink.done();
                     return true;
                 }
@@ -121,8 +125,10 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
                     return false;
                 if (onSent)
                     onSent(std::max(end, offset));
-                if (*index >= cuts->size())
+                if (*index >= cuts->size()) {
+                    completed->store(true);
                     sink.done();
+                }
                 return sink.is_writable();
             },
             released);
