@@ -224,6 +224,11 @@ protected:
     void playbackFinished();
     // Restarts the schedule at the clamped frame.
     void performSeekToFrame(std::int64_t frame);
+    // Performs the seek that is waiting for its debounce, if any.
+    void performPendingSeek();
+    // Drops every scheduled buffer; their completions no longer count.
+    void clearSchedule();
+    void removeLevelTap();
 
     // The narration's two sources, after speak() has stopped the one before; narration is its handle.
     Task<void> streamFromOpenAI(QString text, NarrationTask narration);

@@ -31,11 +31,7 @@ void SpeechManager::togglePlayPause()
 {
     if (m_seekDebounceTimer)
         m_seekDebounceTimer->stop();
-    if (m_pendingSeekFrame) {
-        const std::int64_t frame = *m_pendingSeekFrame;
-        m_pendingSeekFrame.reset();
-        performSeekToFrame(frame);
-    }
+    performPendingSeek();
     if (m_isPlaying) {
         pausePlayback();
         return;
@@ -59,14 +55,9 @@ void SpeechManager::stop()
         m_currentTask.reset();
     }
     m_isSeeking = false;
-    ++m_bufferGeneration;
-    m_activeBuffersCount = 0;
-    m_engine.stop();
+    clearSchedule();
     m_progressTimer.reset();
-    if (m_isTapInstalled) {
-        m_engine.removeTap();
-        m_isTapInstalled = false;
-    }
+    removeLevelTap();
     m_accumulatedData.clear();
     m_receivedByteCount = 0;
     m_hasStartedPlayback = false;
@@ -93,22 +84,31 @@ void SpeechManager::seekToFrame(std::int64_t frame)
     if (!m_seekDebounceTimer)
         m_seekDebounceTimer = m_scheduler.createTimer();
     // Restarting the timer drops the earlier deadline: only the last of a burst of seeks is performed.
-    m_seekDebounceTimer->start(kSeekDebounce, false, [this] {
-        if (!m_pendingSeekFrame)
-            return;
-        const std::int64_t pending = *m_pendingSeekFrame;
-        m_pendingSeekFrame.reset();
-        performSeekToFrame(pending);
-    });
+    m_seekDebounceTimer->start(kSeekDebounce, false, [this] { performPendingSeek(); });
+}
+
+void SpeechManager::performPendingSeek()
+{
+    if (!m_pendingSeekFrame)
+        return;
+    const std::int64_t frame = *m_pendingSeekFrame;
+    m_pendingSeekFrame.reset();
+    performSeekToFrame(frame);
+}
+
+void SpeechManager::clearSchedule()
+{
+    // Completions of the old schedule carry the old generation and are dropped when they arrive.
+    ++m_bufferGeneration;
+    m_activeBuffersCount = 0;
+    m_engine.stop();
 }
 
 void SpeechManager::performSeekToFrame(std::int64_t frame)
 {
     m_isSeeking = true;
     const std::int64_t target = clampedFrame(frame);
-    ++m_bufferGeneration;
-    m_activeBuffersCount = 0;
-    m_engine.stop();
+    clearSchedule();
     m_currentFrameOffset = target;
     setCurrentTime(pcm::seconds(target));
     const QByteArrayView remainder = QByteArrayView(m_accumulatedData).sliced(target * pcm::kBytesPerFrame);

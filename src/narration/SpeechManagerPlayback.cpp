@@ -78,10 +78,7 @@ void SpeechManager::playbackFinished()
 {
     setIsPlaying(false);
     m_progressTimer.reset();
-    if (m_isTapInstalled) {
-        m_engine.removeTap();
-        m_isTapInstalled = false;
-    }
+    removeLevelTap();
     m_engine.stop();
     m_hasStartedPlayback = false;
     setCurrentTime(m_totalTime);
@@ -106,12 +103,17 @@ std::int64_t SpeechManager::currentFrame() const
     return m_currentFrameOffset + m_engine.sampleTime().value_or(0);
 }
 
-void SpeechManager::installLevelTap()
+void SpeechManager::removeLevelTap()
 {
     if (m_isTapInstalled) {
         m_engine.removeTap();
         m_isTapInstalled = false;
     }
+}
+
+void SpeechManager::installLevelTap()
+{
+    removeLevelTap();
     m_engine.installTap(kLevelTapFrames,
                         [mailbox = m_mailbox, this](const float *samples, int frameCount, double mediaTime) {
                             const float level = pcm::audioLevel(samples, frameCount);
