@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <vector>
+
 namespace orvanta {
 
 namespace {
@@ -18,6 +20,20 @@ Display *applicationDisplay()
         return nullptr;
     auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
+}
+
+constexpr int kFirstKeycode = 8; // X keycodes run from 8 to 255
+
+// Key codes the server reports as down.
+std::vector<unsigned> heldKeys(Display *display)
+{
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    std::vector<unsigned> held;
+    for (int code = kFirstKeycode; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+            held.push_back(unsigned(code));
+    return held;
 }
 
 bool hasXTest(Display *display)
@@ -52,8 +68,6 @@ private:
     XErrorHandler m_previous;
 };
 
-constexpr int kFirstKeycode = 8; // X keycodes run from 8 to 255
-
 } // namespace
 
 SyntheticKeyboard &SyntheticKeyboard::system()
@@ -75,11 +89,8 @@ void X11Keyboard::releaseHeldKeys()
         return;
     ErrorTrap trap(display);
     XUngrabKeyboard(display, CurrentTime);
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    for (int code = kFirstKeycode; code < 256; ++code)
-        if (keys[code / 8] & (1 << (code % 8)))
-            XTestFakeKeyEvent(display, unsigned(code), False, CurrentTime);
+    for (const unsigned code : heldKeys(display))
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
 }
 
 bool X11Keyboard::anyKeyDown() const
@@ -87,12 +98,7 @@ bool X11Keyboard::anyKeyDown() const
     Display *display = applicationDisplay();
     if (!display)
         return false;
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    for (int code = kFirstKeycode; code < 256; ++code)
-        if (keys[code / 8] & (1 << (code % 8)))
-            return true;
-    return false;
+    return !heldKeys(display).empty();
 }
 
 void X11Keyboard::sendCopy()
