@@ -128,14 +128,46 @@ Task<void> BalanceManager::refreshBalance()
     }
     if (m_isRefreshing)
         co_return;
-    m_isRefreshing = true;
     const auto now = m_clock.monotonicNow();
-    if (m_lastRefreshTime && now - *m_lastRefreshTime < kMinimumRefreshInterval) {
-        m_isRefreshing = false;
+    if (m_lastRefreshTime && now - *m_lastRefreshTime < kMinimumRefreshInterval)
+        co_return;
+    co_await startRefresh(now);
+}
+
+Task<void> BalanceManager::refreshBalanceForced()
+{
+    const quint64 startedBefore = m_refreshesStarted;
+    while (m_isRefreshing) {
+        const Completion<void> running = m_refreshDone;
+        // A refresh that began after this call already sees what the caller wants seen.
+        const bool startedSinceCall = m_refreshesStarted > startedBefore;
+        co_await running;
+        if (startedSinceCall)
+            co_return;
+    }
+    if (!m_authManager.state().isSignedIn()) {
+        setBalanceSeconds(0);
+        setMinutesRemaining(0);
         co_return;
     }
+    co_await startRefresh(m_clock.monotonicNow());
+}
+
+Task<void> BalanceManager::startRefresh(std::chrono::steady_clock::time_point now)
+{
+    m_isRefreshing = true;
+    ++m_refreshesStarted;
     // The start of this attempt, whatever its outcome, blocks the next few seconds.
     m_lastRefreshTime = now;
+    // Set before the refresh runs: whoever comes in while it waits finds this one.
+    const Completion<void> done;
+    m_refreshDone = done;
+    co_await performRefresh();
+    done.resolve();
+}
+
+Task<void> BalanceManager::performRefresh()
+{
     setIsLoading(true);
     setLastError(std::nullopt);
 

@@ -160,6 +160,53 @@ TEST_F(Balance, ARefreshUnderWayMakesFurtherOnesReturnAtOnceWithoutMovingTheThro
     EXPECT_EQ(balanceRequests(), 3u);
 }
 
+TEST_F(Balance, AForcedRefreshAsksAgainWithinTheThrottle)
+{
+    // The set-up's refresh started just now; a purchase has changed the balance since.
+    backend.setBalance(9000, 150);
+    auto forced = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(forced));
+    EXPECT_EQ(balanceRequests(), 2u);
+    EXPECT_EQ(balance->balanceSeconds(), 9000);
+    EXPECT_EQ(balance->minutesRemaining(), 150);
+    EXPECT_FALSE(balance->isLoading());
+    // It counts as a refresh for the throttle.
+    time.advance(4s);
+    refresh();
+    EXPECT_EQ(balanceRequests(), 2u);
+
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    backend.http().clearRequests();
+    auto signedOut = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(signedOut));
+    EXPECT_EQ(backend.http().requestCount(), 0u);
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+}
+
+TEST_F(Balance, AForcedRefreshWaitsForTheOneUnderWayThenAsksOnceMore)
+{
+    // The refresh under way was answered before the purchase went through.
+    ScriptedResponse stale = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
+    stale.delay = 300ms;
+    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, stale);
+    time.advance(5s);
+    auto running = balance->refreshBalance();
+    backend.setBalance(9000, 150);
+    auto first = balance->refreshBalanceForced();
+    auto second = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(running));
+    EXPECT_FALSE(first.isDone());
+    EXPECT_FALSE(second.isDone());
+    EXPECT_EQ(balance->balanceSeconds(), 60);
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(balance->balanceSeconds(), 9000);
+    // Both callers were served by the one refresh that began after their calls.
+    EXPECT_EQ(balanceRequests(), 3u);
+    EXPECT_FALSE(balance->isLoading());
+}
+
 TEST_F(Balance, FailuresBecomeTheErrorTextAndKeepTheBalance)
 {
     struct Case
