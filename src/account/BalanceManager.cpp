@@ -180,16 +180,16 @@ Task<void> BalanceManager::performRefresh()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && !signOutOnAuthError(failure, QStringLiteral("Auth error during balance refresh: ")))
+    if (failure && !signOutOnRefusal(failure, QStringLiteral("Auth error during balance refresh: ")))
         setLastError(localizedDescription(failure));
     setIsLoading(false);
     m_isRefreshing = false;
 }
 
-bool BalanceManager::signOutOnAuthError(const std::exception_ptr &failure, const QString &line)
+bool BalanceManager::signOutOnRefusal(const std::exception_ptr &failure, const QString &line)
 {
     // The access token cannot be had any more: the session is over.
-    if (!isAuthError(failure))
+    if (!isSessionRefusal(failure))
         return false;
     consoleLine(line + localizedDescription(failure));
     m_authManager.signOut();
@@ -265,7 +265,7 @@ Task<std::optional<BalanceManager::UsageStatsResponse>> BalanceManager::fetchUsa
         failure = std::current_exception();
     }
     if (failure) {
-        if (!signOutOnAuthError(failure, QStringLiteral("Auth error during usage stats fetch: ")))
+        if (!signOutOnRefusal(failure, QStringLiteral("Auth error during usage stats fetch: ")))
             consoleLine(QStringLiteral("Failed to fetch usage stats: ") + plainDescription(failure));
         co_return std::nullopt;
     }

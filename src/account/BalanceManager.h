@@ -97,8 +97,8 @@ private:
     Task<UsageAPIResponse> fetchUsage(QString accessToken, QString period);
     Task<QString> generateExchangeCode(QString accessToken);
     QUrl homePage() const;
-    // For an AuthError: writes the line with its text, signs out and returns true.
-    bool signOutOnAuthError(const std::exception_ptr &failure, const QString &line);
+    // For an error that refuses the session: writes the line with its text, signs out and returns true.
+    bool signOutOnRefusal(const std::exception_ptr &failure, const QString &line);
 
     void setBalanceSeconds(qint64 value);
     void setMinutesRemaining(qint64 value);
