@@ -188,6 +188,8 @@ public:
     // Replace the position timer and the level tap (the widget's scrubbing restarts them).
     void startProgressTimer();
     void installLevelTap();
+    // Shows an error found outside the engine (a check before a capture) as currentError.
+    void publishError(SpeechError error);
 
 Q_SIGNALS:
     void isProcessingChanged();
