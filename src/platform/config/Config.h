@@ -16,12 +16,15 @@ public:
     static constexpr const char *kAuthAnonKeyVar = "ORVANTA_AUTH_ANON_KEY";
     static constexpr const char *kOpenAiUrlVar = "ORVANTA_OPENAI_URL";
     static constexpr const char *kSecretServiceVar = "ORVANTA_SECRET_SERVICE";
+    static constexpr const char *kUpdateFeedUrlVar = "ORVANTA_UPDATE_FEED_URL";
 
     static constexpr const char *kDefaultBackendUrl = "https://orvanta.app";
     static constexpr const char *kDefaultAuthUrl = "https://auth.orvanta.app";
     static constexpr const char *kDefaultAuthAnonKey = "";
     static constexpr const char *kDefaultOpenAiUrl = "https://api.openai.com";
     static constexpr const char *kDefaultSecretService = "app.orvanta.Orvanta";
+    // The update feed sits on the backend unless the environment names another address.
+    static constexpr const char *kDefaultUpdateFeedPath = "/appcast.xml";
 
     // Base URLs without a trailing slash; request paths are appended to them.
     QString backendUrl;
@@ -29,6 +32,8 @@ public:
     QString authAnonKey;
     QString openAiUrl;
     QString secretService;
+    // The whole address of the update feed.
+    QString updateFeedUrl;
 
     // The defaults with the process environment applied (refused overrides are reported on stderr).
     static Config fromEnvironment();
@@ -38,6 +43,8 @@ public:
     // Checks one base-URL override: https anywhere, plain http only for loopback hosts.
     // Returns the normalised URL, or an empty string and the reason in *why.
     static QString normaliseBaseUrl(const QString &value, QString *why);
+    // https anywhere, plain http only to a loopback host; no user or password in it.
+    static bool isSecureUrl(const QUrl &url, QString *why = nullptr);
 };
 
 } // namespace orvanta
