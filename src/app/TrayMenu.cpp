@@ -1,9 +1,10 @@
 #include "app/TrayMenu.h"
 
+#include "ui/Symbols.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QTimer>
 
@@ -22,49 +23,20 @@ constexpr std::optional<MenuAction> kLayout[] = {
     std::nullopt,                 MenuAction::quit,
 };
 
-// Bar heights of the waveform symbol, as fractions of its height.
-constexpr double kBarHeights[] = {0.36, 0.7, 1.0, 0.62, 0.3};
-
-QPainterPath waveformPath(const QRectF &box)
-{
-    QPainterPath path;
-    const int bars = int(std::size(kBarHeights));
-    const double pitch = box.width() / bars;
-    const double barWidth = pitch * 0.5;
-    for (int i = 0; i < bars; ++i) {
-        const double h = std::max(barWidth, box.height() * kBarHeights[i]);
-        const QRectF bar(box.left() + pitch * i + (pitch - barWidth) / 2, box.center().y() - h / 2, barWidth, h);
-        path.addRoundedRect(bar, barWidth / 2, barWidth / 2);
-    }
-    return path;
-}
-
 QPixmap paintSymbol(const QString &name, int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const double rim = std::max(1.0, size / 16.0);
-    const QRectF area = QRectF(0, 0, size, size).adjusted(rim, rim, -rim, -rim);
-
-    QPainterPath shape;
-    if (name == QLatin1String("waveform.circle.fill")) {
-        QPainterPath disc;
-        disc.addEllipse(area);
-        const double inset = area.width() * 0.24;
-        shape = disc.subtracted(waveformPath(area.adjusted(inset, inset, -inset, -inset)));
-    } else {
-        const double inset = area.height() * 0.1;
-        shape = waveformPath(area.adjusted(0, inset, 0, -inset));
-    }
-    // A dark rim under light strokes: one colour that reads on either kind of panel.
-    p.setPen(QPen(QColor(0, 0, 0, 160), rim * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(245, 245, 245));
-    p.drawPath(shape);
+    // A dark rim under the light symbol: one look that reads on dark and light panels alike.
+    const qreal rim = std::max<qreal>(1.0, size / 16.0);
+    const QRectF box(rim, rim, size - 2 * rim, size - 2 * rim);
+    const QColor rimColor(0, 0, 0, 150);
+    for (const QPointF offset : {QPointF(-rim, 0), QPointF(rim, 0), QPointF(0, -rim), QPointF(0, rim),
+                                 QPointF(-rim, -rim), QPointF(rim, rim), QPointF(-rim, rim), QPointF(rim, -rim)})
+        Symbols::paint(p, box.translated(offset), name, box.width(), rimColor, QFont::Bold);
+    Symbols::paint(p, box, name, box.width(), QColor(245, 245, 245), QFont::Bold);
     return pixmap;
 }
 
