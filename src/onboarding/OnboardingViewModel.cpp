@@ -4,6 +4,7 @@
 #include "account/BalanceManager.h"
 #include "account/ErrorText.h"
 #include "account/QueryUrl.h"
+#include "app/AppEvents.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "onboarding/ExchangeCodeResponse.h"
@@ -27,7 +28,8 @@ const QByteArray kKeptInNextPath = QByteArrayLiteral("/?=:@");
 // time the balance answers, so the model is looked up again before it is touched.
 Task<void> showConfirmationAfterRefresh(QPointer<OnboardingViewModel> model, BalanceManager &balanceManager)
 {
-    co_await balanceManager.refreshBalance();
+    // The purchase has just changed the balance: a refresh the throttle would skip must still happen.
+    co_await balanceManager.refreshBalanceForced();
     if (model)
         model->setCurrentStep(OnboardingStep::purchaseConfirmation);
 }
@@ -107,6 +109,9 @@ void OnboardingViewModel::subscribe()
             onAuthState(auth.state());
         },
         Qt::QueuedConnection);
+
+    connect(&AppEvents::shared(), &AppEvents::onboardingPurchaseSuccess, this,
+            &OnboardingViewModel::handlePurchaseSuccess);
 
     // The value is taken when it changes: a playback that starts and ends before the loop turns still counts.
     SpeechManager &speech = m_services.speechManager;
@@ -197,7 +202,7 @@ void OnboardingViewModel::completeOnboarding()
         settings.setValue(QLatin1String(kHasCompletedOnboardingKey), true);
         settings.sync();
     }
-    Q_EMIT onboardingCompleted();
+    AppEvents::shared().postOnboardingCompleted();
 }
 
 Task<QString> OnboardingViewModel::generateExchangeCode(QString backendUrl, QString accessToken)

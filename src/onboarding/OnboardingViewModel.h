@@ -108,9 +108,10 @@ public:
 
     // Opens the backend's checkout for the package in the browser, through a one-time code.
     void purchase(const QString &packageId);
-    // The browser's purchase callback came back: refreshes the balance, then shows the confirmation.
+    // The browser's purchase callback came back (the shell's onboardingPurchaseSuccess, whatever the
+    // step): refreshes the balance, then shows the confirmation.
     void handlePurchaseSuccess();
-    // Records that onboarding is done, then announces it.
+    // Stores "hasCompletedOnboarding", then posts the shell's onboardingCompleted.
     void completeOnboarding();
 
     // The backend's one-time code for the token-exchange page. Throws PurchaseError for a refusal,
@@ -133,8 +134,6 @@ Q_SIGNALS:
     void purchaseErrorChanged();
     void selectedPackageChanged();
     void purchasedPackageChanged();
-    // Emitted right after "hasCompletedOnboarding" was stored.
-    void onboardingCompleted();
 
 private:
     void subscribe();

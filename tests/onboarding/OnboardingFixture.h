@@ -13,6 +13,17 @@
 
 #include <memory>
 
+namespace orvanta {
+
+inline void PrintTo(OnboardingStep step, std::ostream *os)
+{
+    static const char *const names[] = { "welcome",  "signIn",  "freeMinutes",          "permissions",
+                                          "tutorial", "pricing", "purchaseConfirmation", "completion" };
+    *os << names[int(step)];
+}
+
+} // namespace orvanta
+
 namespace orvanta::test {
 
 class OnboardingFixture : public SpeechManagerTest

@@ -2,21 +2,13 @@
 #include "ScratchSettings.h"
 
 #include "account/AuthError.h"
+#include "app/AppEvents.h"
 
 #include <QSettings>
 
 using namespace orvanta;
 using namespace orvanta::test;
 using namespace std::chrono_literals;
-
-namespace {
-
-std::string stepName(OnboardingStep step)
-{
-    return std::to_string(int(step));
-}
-
-} // namespace
 
 using OnboardingFlow = OnboardingFixture;
 
@@ -89,7 +81,7 @@ TEST_F(OnboardingFlow, OnlyBackOnSignInAndPermissionsAndNextUpToTheLastStepMove)
         { OnboardingStep::completion, OnboardingStep::completion, OnboardingStep::completion },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(stepName(c.from));
+        SCOPED_TRACE(int(c.from));
         m.setCurrentStep(c.from);
         m.goBack();
         EXPECT_EQ(m.currentStep(), c.back);
@@ -224,15 +216,18 @@ TEST_F(OnboardingFlow, ThePurchaseCallbackOnAnyStepLeadsToTheConfirmationAfterTh
 {
     services.signIn(3000, 50);
     auto &m = settledModel();
-    letRefreshesThrough();
-    services.backend.setBalance(3000 + 8 * 3600, 530);
+    // Within the credits client's pause after the sign-in's refresh: the purchase refreshes anyway.
+    ScriptedResponse answer = ScriptedResponse::json(200, R"({"balance_seconds":31800,"minutes_remaining":530})");
+    answer.delay = 100ms;
+    services.backend.http().enqueue("GET", FakeBackendServer::kBalancePath, answer);
     const std::size_t before = balanceRequests();
 
-    m.handlePurchaseSuccess();
+    AppEvents::shared().postOnboardingPurchaseSuccess();
+    drainEvents();
     EXPECT_EQ(m.currentStep(), OnboardingStep::welcome);
     ASSERT_TRUE(spinUntil([&] { return m.currentStep() == OnboardingStep::purchaseConfirmation; }));
     EXPECT_EQ(balanceRequests(), before + 1);
-    EXPECT_EQ(services.balance->balanceSeconds(), 3000 + 8 * 3600);
+    EXPECT_EQ(services.balance->balanceSeconds(), 31800);
     EXPECT_EQ(m.purchasedPackage(), std::nullopt);
 }
 
@@ -240,7 +235,6 @@ TEST_F(OnboardingFlow, TheModelGoingAwayWhileThePurchaseRefreshRunsIsClean)
 {
     services.signIn();
     makeModel();
-    letRefreshesThrough();
     ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":9000,"minutes_remaining":150})");
     slow.delay = 300ms;
     services.backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
@@ -255,12 +249,17 @@ TEST_F(OnboardingFlow, TheModelGoingAwayWhileThePurchaseRefreshRunsIsClean)
 TEST_F(OnboardingFlow, CompletingStoresTheFlagBeforeAnnouncingIt)
 {
     auto &m = settledModel();
+    const QLatin1String key(OnboardingViewModel::kHasCompletedOnboardingKey);
     std::optional<bool> storedWhenAnnounced;
-    QObject::connect(&m, &OnboardingViewModel::onboardingCompleted, [&] {
-        storedWhenAnnounced = QSettings().value(QLatin1String(OnboardingViewModel::kHasCompletedOnboardingKey)).toBool();
-    });
+    QObject context;
+    QObject::connect(&AppEvents::shared(), &AppEvents::onboardingCompleted, &context,
+                     [&] { storedWhenAnnounced = QSettings().value(key).toBool(); });
+    ASSERT_FALSE(QSettings().contains(key));
     m.setCurrentStep(OnboardingStep::completion);
     m.completeOnboarding();
+    EXPECT_TRUE(QSettings().value(key).toBool());
+    EXPECT_EQ(storedWhenAnnounced, std::nullopt);
+    drainEvents();
     EXPECT_EQ(storedWhenAnnounced, true);
     EXPECT_EQ(m.currentStep(), OnboardingStep::completion);
 }
