@@ -278,6 +278,15 @@ QStringList SymbolPainter::names()
     return all;
 }
 
+QImage SymbolPainter::clearSquare(qreal side, qreal devicePixelRatio)
+{
+    const int pixels = std::max(1, int(std::ceil(side * devicePixelRatio)));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 void SymbolPainter::paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &color,
                           QFont::Weight weight)
 {
@@ -287,10 +296,7 @@ void SymbolPainter::paint(QPainter &painter, const QRectF &box, const QString &n
     // Knock-outs clear only the symbol's own pixels, so it is drawn on a layer of its own.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const qreal side = box.width() * kInkShare;
-    const int pixels = std::max(1, int(std::ceil(side * ratio)));
-    QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
+    QImage layer = clearSquare(side, ratio);
     {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);

@@ -156,10 +156,7 @@ bool Symbols::paint(QPainter &painter, const QRectF &rect, const QString &name, 
 QPixmap Symbols::pixmap(const QString &name, int pixelSize, const QColor &color, qreal devicePixelRatio,
                         QFont::Weight weight)
 {
-    const int side = int(std::ceil(pixelSize * devicePixelRatio));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    QImage image = SymbolPainter::clearSquare(pixelSize, devicePixelRatio);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
