@@ -29,7 +29,9 @@ constexpr qreal kSkipDigitShare = 0.5;
 // Code point of the microphone in the icon font.
 constexpr char32_t kMicrophone = 0xf130;
 
-qreal weightFactor(QFont::Weight weight)
+} // namespace
+
+qreal SymbolPainter::weightFactor(QFont::Weight weight)
 {
     if (weight >= QFont::Bold)
         return 1.45;
@@ -41,6 +43,8 @@ qreal weightFactor(QFont::Weight weight)
         return 0.8;
     return 1.0;
 }
+
+namespace {
 
 struct Canvas
 {
