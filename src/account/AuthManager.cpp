@@ -64,6 +64,17 @@ std::map<QString, QString> fragmentParameters(const QString &fragment)
     return params;
 }
 
+// The service is down or busy (a deploy, a rate limit): that says nothing about the session.
+bool isServiceOutage(int status)
+{
+    return status == 429 || (status >= 500 && status <= 599);
+}
+
+AuthError serviceOutage(int status)
+{
+    return AuthError::networkError(QStringLiteral("The authentication service is unavailable (%1)").arg(status));
+}
+
 } // namespace
 
 void logAuth(const QString &message)
@@ -138,7 +149,7 @@ Task<void> AuthManager::restoreSession(QString accessToken)
     const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
     if (!refreshToken) {
         // Without an answer from the service the token may still be good: only a refusal ends the session.
-        if (!isAuthError(verifyFailure)) {
+        if (!isSessionRefusal(verifyFailure)) {
             keepSessionAfterUnreachableCheck();
             co_return;
         }
@@ -157,7 +168,7 @@ Task<void> AuthManager::restoreSession(QString accessToken)
     if (!refreshFailure)
         co_return;
     logAuth(QStringLiteral("Refresh failed after retries: ") + localizedDescription(refreshFailure));
-    if (isAuthError(refreshFailure))
+    if (isSessionRefusal(refreshFailure))
         signOut();
     else
         keepSessionAfterUnreachableCheck();
@@ -216,7 +227,7 @@ Task<void> AuthManager::handleSystemWake()
     }
     logAuth(QStringLiteral("Failed to refresh session after wake: ") + localizedDescription(failure));
     // The network is often not back right after wake: keep the session unless the service refused it.
-    if (isAuthError(failure))
+    if (isSessionRefusal(failure))
         signOut();
 }
 
@@ -454,6 +465,8 @@ Task<SupabaseUser> AuthManager::fetchUser(QString accessToken)
     Http::setBearer(request, accessToken);
     request.setRawHeader("apikey", m_config.authAnonKey.toUtf8());
     const HttpResponse response = co_await Http::send(request, "GET");
+    if (isServiceOutage(response.status))
+        throw serviceOutage(response.status);
     if (response.status != 200)
         throw AuthError::authenticationFailed(QStringLiteral("Failed to fetch user"));
     co_return SupabaseUser::decode(response.body);
@@ -468,6 +481,8 @@ Task<TokenResponse> AuthManager::requestTokenRefresh(QString refreshToken)
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}}).toJson(QJsonDocument::Compact);
     const HttpResponse response = co_await Http::send(request, "POST", body);
+    if (isServiceOutage(response.status))
+        throw serviceOutage(response.status);
     if (response.status != 200)
         throw AuthError::tokenRefreshFailed();
     co_return TokenResponse::decode(response.body);

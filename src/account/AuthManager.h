@@ -70,8 +70,9 @@ public:
     void signOut();
 
     // An access token that does not expire within a minute, refreshed first when needed. Throws
-    // AuthError when there is no session or the service refused the refresh; a transport or decoding
-    // failure of the last attempt is passed on unchanged.
+    // AuthError when there is no session or the service refused the refresh (networkError when it
+    // answered with an outage, 5xx or 429); a transport or decoding failure of the last attempt is
+    // passed on unchanged.
     Task<QString> getValidAccessToken();
     // True when the token's own expiry claim lies less than margin seconds ahead, or cannot be read.
     bool isTokenExpiringSoon(const QString &token, double margin) const;

@@ -128,14 +128,46 @@ Task<void> BalanceManager::refreshBalance()
     }
     if (m_isRefreshing)
         co_return;
-    m_isRefreshing = true;
     const auto now = m_clock.monotonicNow();
-    if (m_lastRefreshTime && now - *m_lastRefreshTime < kMinimumRefreshInterval) {
-        m_isRefreshing = false;
+    if (m_lastRefreshTime && now - *m_lastRefreshTime < kMinimumRefreshInterval)
+        co_return;
+    co_await startRefresh(now);
+}
+
+Task<void> BalanceManager::refreshBalanceForced()
+{
+    const quint64 startedBefore = m_refreshesStarted;
+    while (m_isRefreshing) {
+        const Completion<void> running = m_refreshDone;
+        // A refresh that began after this call already sees what the caller wants seen.
+        const bool startedSinceCall = m_refreshesStarted > startedBefore;
+        co_await running;
+        if (startedSinceCall)
+            co_return;
+    }
+    if (!m_authManager.state().isSignedIn()) {
+        setBalanceSeconds(0);
+        setMinutesRemaining(0);
         co_return;
     }
+    co_await startRefresh(m_clock.monotonicNow());
+}
+
+Task<void> BalanceManager::startRefresh(std::chrono::steady_clock::time_point now)
+{
+    m_isRefreshing = true;
+    ++m_refreshesStarted;
     // The start of this attempt, whatever its outcome, blocks the next few seconds.
     m_lastRefreshTime = now;
+    // Set before the refresh runs: whoever comes in while it waits finds this one.
+    const Completion<void> done;
+    m_refreshDone = done;
+    co_await performRefresh();
+    done.resolve();
+}
+
+Task<void> BalanceManager::performRefresh()
+{
     setIsLoading(true);
     setLastError(std::nullopt);
 
@@ -148,16 +180,16 @@ Task<void> BalanceManager::refreshBalance()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && !signOutOnAuthError(failure, QStringLiteral("Auth error during balance refresh: ")))
+    if (failure && !signOutOnRefusal(failure, QStringLiteral("Auth error during balance refresh: ")))
         setLastError(localizedDescription(failure));
     setIsLoading(false);
     m_isRefreshing = false;
 }
 
-bool BalanceManager::signOutOnAuthError(const std::exception_ptr &failure, const QString &line)
+bool BalanceManager::signOutOnRefusal(const std::exception_ptr &failure, const QString &line)
 {
     // The access token cannot be had any more: the session is over.
-    if (!isAuthError(failure))
+    if (!isSessionRefusal(failure))
         return false;
     consoleLine(line + localizedDescription(failure));
     m_authManager.signOut();
@@ -233,7 +265,7 @@ Task<std::optional<BalanceManager::UsageStatsResponse>> BalanceManager::fetchUsa
         failure = std::current_exception();
     }
     if (failure) {
-        if (!signOutOnAuthError(failure, QStringLiteral("Auth error during usage stats fetch: ")))
+        if (!signOutOnRefusal(failure, QStringLiteral("Auth error during usage stats fetch: ")))
             consoleLine(QStringLiteral("Failed to fetch usage stats: ") + plainDescription(failure));
         co_return std::nullopt;
     }

@@ -59,6 +59,7 @@ SpeechManager::~SpeechManager()
         m_mailbox->owner = nullptr;
     }
     // What the audio thread queued before dies with the object.
+    m_engine.setFailureHandler({});
     m_engine.removeTap();
     m_engine.stop();
 }
@@ -96,6 +97,7 @@ const std::vector<float> &SpeechManager::speeds()
 void SpeechManager::setupAudioEngine()
 {
     m_engine.setRate(m_playbackSpeed);
+    watchOutput();
     if (m_engine.isRunning())
         return;
     QString error;
@@ -170,6 +172,11 @@ void SpeechManager::setCurrentPlayingSessionId(std::optional<QUuid> value)
 void SpeechManager::setCurrentError(std::optional<SpeechError> value)
 {
     publish(m_currentError, std::move(value), &SpeechManager::currentErrorChanged);
+}
+
+void SpeechManager::publishError(SpeechError error)
+{
+    setCurrentError(std::move(error));
 }
 
 void SpeechManager::setCurrentTime(double value)

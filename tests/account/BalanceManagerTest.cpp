@@ -160,6 +160,53 @@ TEST_F(Balance, ARefreshUnderWayMakesFurtherOnesReturnAtOnceWithoutMovingTheThro
     EXPECT_EQ(balanceRequests(), 3u);
 }
 
+TEST_F(Balance, AForcedRefreshAsksAgainWithinTheThrottle)
+{
+    // The set-up's refresh started just now; a purchase has changed the balance since.
+    backend.setBalance(9000, 150);
+    auto forced = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(forced));
+    EXPECT_EQ(balanceRequests(), 2u);
+    EXPECT_EQ(balance->balanceSeconds(), 9000);
+    EXPECT_EQ(balance->minutesRemaining(), 150);
+    EXPECT_FALSE(balance->isLoading());
+    // It counts as a refresh for the throttle.
+    time.advance(4s);
+    refresh();
+    EXPECT_EQ(balanceRequests(), 2u);
+
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    backend.http().clearRequests();
+    auto signedOut = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(signedOut));
+    EXPECT_EQ(backend.http().requestCount(), 0u);
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+}
+
+TEST_F(Balance, AForcedRefreshWaitsForTheOneUnderWayThenAsksOnceMore)
+{
+    // The refresh under way was answered before the purchase went through.
+    ScriptedResponse stale = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
+    stale.delay = 300ms;
+    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, stale);
+    time.advance(5s);
+    auto running = balance->refreshBalance();
+    backend.setBalance(9000, 150);
+    auto first = balance->refreshBalanceForced();
+    auto second = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(running));
+    EXPECT_FALSE(first.isDone());
+    EXPECT_FALSE(second.isDone());
+    EXPECT_EQ(balance->balanceSeconds(), 60);
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(balance->balanceSeconds(), 9000);
+    // Both callers were served by the one refresh that began after their calls.
+    EXPECT_EQ(balanceRequests(), 3u);
+    EXPECT_FALSE(balance->isLoading());
+}
+
 TEST_F(Balance, FailuresBecomeTheErrorTextAndKeepTheBalance)
 {
     struct Case
@@ -211,6 +258,28 @@ TEST_F(Balance, AnAuthErrorSignsOutInsteadOfShowingAnError)
     EXPECT_EQ(authManager->state(), AuthState::signedOut());
     ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
     EXPECT_EQ(time.activeTimerCount(), 0);
+}
+
+TEST_F(Balance, AnOutageOfTheAuthServiceShowsAnErrorAndKeepsTheSession)
+{
+    // The stored token needs a refresh, and the service is in the middle of a deploy.
+    const std::string expiring = tokenExpiringIn(30);
+    keychain.save(QString::fromStdString(expiring), KeychainKey::accessToken);
+    for (int i = 0; i < 3; ++i)
+        auth.http().enqueue("POST", FakeAuthServer::kTokenPath, ScriptedResponse::json(503, "{}"));
+    time.advance(5s);
+    StderrCapture log;
+    auto task = balance->refreshBalance();
+    advanceOnceWaiting(2, 2s);
+    advanceOnceWaiting(2, 4s);
+    ASSERT_TRUE(waitFor(task));
+    EXPECT_EQ(lastError(), "Network error: The authentication service is unavailable (503)");
+    EXPECT_TRUE(consoleLines(log).isEmpty());
+    drainEvents();
+    EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
+    EXPECT_EQ(stored(KeychainKey::accessToken), expiring);
+    EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+    EXPECT_EQ(balance->balanceSeconds(), 5400);
 }
 
 TEST_F(Balance, WhileSignedOutARefreshOnlyZeroesTheBalance)

@@ -220,3 +220,64 @@ TEST_F(SessionCheck, AfterWakeALostConnectionKeepsTheSessionAndOnlyARefusalEndsI
         EXPECT_EQ(store.size(), 0u);
     }
 }
+
+TEST_F(SessionCheck, AnOutageOfTheServiceKeepsTheSessionAtStartAndAfterWake)
+{
+    for (const int status : {500, 502, 503, 429}) {
+        SCOPED_TRACE(status);
+        const std::string access = tokenExpiringIn(120);
+        storeSession(access);
+        const auto outage = ScriptedResponse::json(status, R"({"message":"unavailable"})");
+        auth.http().enqueue("GET", FakeAuthServer::kUserPath, outage);
+        for (int i = 0; i < 3; ++i)
+            auth.http().enqueue("POST", FakeAuthServer::kTokenPath, outage);
+        StderrCapture log;
+        auto manager = makeAuthManager();
+        advanceOnceWaiting(1, 2s);
+        advanceOnceWaiting(1, 4s);
+        ASSERT_TRUE(spinUntil([&] { return log.text().contains("Refresh failed after retries"); }));
+        EXPECT_EQ(manager->state(), AuthState::unknown());
+        EXPECT_EQ(stored(KeychainKey::accessToken), access);
+        EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+        EXPECT_TRUE(authLog(log).contains(
+            QStringLiteral("Refresh failed after retries: Network error: The authentication service is unavailable (%1)")
+                .arg(status)));
+
+        // The service is back at the next check; then it fails again right after a wake.
+        time.advance(AuthManager::kSessionRecheckInterval);
+        ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+        for (int i = 0; i < 3; ++i)
+            auth.http().enqueue("POST", FakeAuthServer::kTokenPath, outage);
+        wake.wake();
+        advanceOnceWaiting(1, 2s);
+        advanceOnceWaiting(1, 4s);
+        ASSERT_TRUE(spinUntil([&] { return log.text().contains("Failed to refresh session after wake"); }));
+        EXPECT_EQ(manager->state(), AuthState::signedIn(kEmail));
+        EXPECT_NE(stored(KeychainKey::accessToken), std::nullopt);
+        EXPECT_FALSE(log.text().contains("Signing out"));
+        manager.reset();
+        drainEvents();
+        time.advance(1h);
+    }
+}
+
+TEST_F(SessionCheck, OnlyARefusalOfTheCredentialsSignsOutAtStart)
+{
+    const std::vector<ScriptedResponse> refusals = {
+        refused(),
+        ScriptedResponse::json(401, R"({"message":"invalid JWT"})"),
+        ScriptedResponse::json(403, R"({"message":"forbidden"})"),
+    };
+    for (const ScriptedResponse &refusal : refusals) {
+        SCOPED_TRACE(refusal.status);
+        storeSession(tokenExpiringIn(120));
+        auth.http().enqueue("GET", FakeAuthServer::kUserPath, ScriptedResponse::json(401, "{}"));
+        for (int i = 0; i < 3; ++i)
+            auth.http().enqueue("POST", FakeAuthServer::kTokenPath, refusal);
+        auto manager = makeAuthManager();
+        advanceOnceWaiting(1, 2s);
+        advanceOnceWaiting(1, 4s);
+        ASSERT_TRUE(spinUntil([&] { return manager->state() == AuthState::signedOut(); }));
+        EXPECT_EQ(store.size(), 0u);
+    }
+}
