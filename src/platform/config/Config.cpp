@@ -86,6 +86,7 @@ Config Config::fromEnvironment()
     c.backendUrl = baseUrlFromEnvironment(kBackendUrlVar, kDefaultBackendUrl);
     c.authUrl = baseUrlFromEnvironment(kAuthUrlVar, kDefaultAuthUrl);
     c.openAiUrl = baseUrlFromEnvironment(kOpenAiUrlVar, kDefaultOpenAiUrl);
+    c.openAiAccountUrl = baseUrlFromEnvironment(kOpenAiAccountUrlVar, kDefaultOpenAiAccountUrl);
     c.authAnonKey = textFromEnvironment(kAuthAnonKeyVar, kDefaultAuthAnonKey);
     c.secretService = textFromEnvironment(kSecretServiceVar, kDefaultSecretService);
     if (c.secretService.isEmpty())

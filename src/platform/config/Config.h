@@ -15,6 +15,7 @@ public:
     static constexpr const char *kAuthUrlVar = "ORVANTA_AUTH_URL";
     static constexpr const char *kAuthAnonKeyVar = "ORVANTA_AUTH_ANON_KEY";
     static constexpr const char *kOpenAiUrlVar = "ORVANTA_OPENAI_URL";
+    static constexpr const char *kOpenAiAccountUrlVar = "ORVANTA_OPENAI_ACCOUNT_URL";
     static constexpr const char *kSecretServiceVar = "ORVANTA_SECRET_SERVICE";
     static constexpr const char *kUrlSchemeVar = "ORVANTA_URL_SCHEME";
 
@@ -22,6 +23,8 @@ public:
     static constexpr const char *kDefaultAuthUrl = "https://auth.orvanta.app";
     static constexpr const char *kDefaultAuthAnonKey = "";
     static constexpr const char *kDefaultOpenAiUrl = "https://api.openai.com";
+    // Where the user creates API keys and reads the key's usage.
+    static constexpr const char *kDefaultOpenAiAccountUrl = "https://platform.openai.com";
     static constexpr const char *kDefaultSecretService = "app.orvanta.Orvanta";
     static constexpr const char *kDefaultUrlScheme = "orvanta";
 
@@ -30,6 +33,7 @@ public:
     QString authUrl;
     QString authAnonKey;
     QString openAiUrl;
+    QString openAiAccountUrl;
     QString secretService;
     // The scheme of the callbacks the browser hands back (lower case, without ":").
     QString urlScheme;
