@@ -827,7 +827,6 @@ void FloatingWidgetView::mouseMoveEvent(QMouseEvent *event)
 
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    m_viewModel.setDragging(true);
     if (m_scrubber.isScrubbing()) {
         m_scrubber.setScrubPosition(sliderValueAt(pos));
         return;
@@ -876,7 +875,6 @@ void FloatingWidgetView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPointF pos = event->position();
-    m_viewModel.setDragging(false);
     if (m_pressedControl) {
         const Control c = *m_pressedControl;
         m_pressedControl.reset();
