@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace orvanta {
 
@@ -440,7 +441,10 @@ QRectF FloatingWidgetView::controlHitRect(Control control) const
 
 QString FloatingWidgetView::speedText() const
 {
-    return QString::asprintf("%.1fx", double(speech().playbackSpeed()));
+    // C's formatting, whose rounding of the binary value gives 1.25 as "1.2" (Qt's own gives "1.3").
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fx", double(speech().playbackSpeed()));
+    return QString::fromLatin1(text);
 }
 
 QString FloatingWidgetView::accessibleLabel(Control control) const
