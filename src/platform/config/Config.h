@@ -17,6 +17,7 @@ public:
     static constexpr const char *kOpenAiUrlVar = "ORVANTA_OPENAI_URL";
     static constexpr const char *kOpenAiAccountUrlVar = "ORVANTA_OPENAI_ACCOUNT_URL";
     static constexpr const char *kSecretServiceVar = "ORVANTA_SECRET_SERVICE";
+    static constexpr const char *kUrlSchemeVar = "ORVANTA_URL_SCHEME";
 
     static constexpr const char *kDefaultBackendUrl = "https://orvanta.app";
     static constexpr const char *kDefaultAuthUrl = "https://auth.orvanta.app";
@@ -25,6 +26,7 @@ public:
     // Where the user creates API keys and reads the key's usage.
     static constexpr const char *kDefaultOpenAiAccountUrl = "https://platform.openai.com";
     static constexpr const char *kDefaultSecretService = "app.orvanta.Orvanta";
+    static constexpr const char *kDefaultUrlScheme = "orvanta";
 
     // Base URLs without a trailing slash; request paths are appended to them.
     QString backendUrl;
@@ -33,6 +35,8 @@ public:
     QString openAiUrl;
     QString openAiAccountUrl;
     QString secretService;
+    // The scheme of the callbacks the browser hands back (lower case, without ":").
+    QString urlScheme;
 
     // The defaults with the process environment applied (refused overrides are reported on stderr).
     static Config fromEnvironment();
@@ -42,6 +46,9 @@ public:
     // Checks one base-URL override: https anywhere, plain http only for loopback hosts.
     // Returns the normalised URL, or an empty string and the reason in *why.
     static QString normaliseBaseUrl(const QString &value, QString *why);
+    // Checks one URL scheme override (a letter, then letters, digits, "+", "-" or "."); returns it in
+    // lower case, or an empty string.
+    static QString normaliseUrlScheme(const QString &value);
 };
 
 } // namespace orvanta
