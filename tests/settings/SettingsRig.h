@@ -4,7 +4,7 @@
 // against the loopback fakes, credentials in a chosen store, the shortcuts on a fake hotkey service
 // and hand-driven time.
 
-#include "FakeHotkeyService.h"
+#include "KeyCodes.h"
 #include "NarrationFixture.h"
 
 #include "app/HotkeyManager.h"
@@ -23,6 +23,7 @@ public:
     explicit SettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
     {
         account.attach(speech);
+        mapUsKeyboard(hotkeyService);
     }
     ~SettingsRig()
     {

@@ -10,12 +10,11 @@
 #include "settings/ShortcutsSection.h"
 #include "settings/UsageSection.h"
 
-#include <QApplication>
-#include <QDir>
+#include "ui/screenshots/Screenshots.h"
+
 #include <QLineEdit>
 #include <QPixmap>
 
-#include <cstdio>
 #include <functional>
 
 using namespace orvanta;
@@ -23,15 +22,15 @@ using namespace orvanta::test;
 
 namespace {
 
-QString g_out;
+Screenshots *g_shots = nullptr;
 
 void shoot(SettingsRig &rig, const QString &state)
 {
+    // Lets the page fade and the sidebar spring settle on the rig's clock.
     for (int i = 0; i < 40; ++i)
         rig.time.advance(std::chrono::milliseconds(16));
     drainEvents();
-    rig.view->grab().save(QDir(g_out).filePath(state + QStringLiteral(".png")));
-    std::printf("%s\n", qPrintable(state));
+    g_shots->save(rig.view->grab(), state);
 }
 
 void scene(const QString &state, std::optional<SettingsSection> section,
@@ -60,18 +59,20 @@ void addHistory(SettingsRig &rig)
     rig.history.addSession(QStringLiteral("Short one."), QStringLiteral("alloy"), pcmOf(24000), 42.9);
 }
 
+void renderAll(Screenshots &shots);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setOrganizationName(QStringLiteral("Orvanta"));
-    QApplication::setApplicationName(QStringLiteral("Orvanta"));
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("settings-screenshots");
-    QDir().mkpath(g_out);
+    return Screenshots::run(argc, argv, [](Screenshots &shots) { renderAll(shots); });
+}
 
+namespace {
+
+void renderAll(Screenshots &shots)
+{
+    g_shots = &shots;
     scene(QStringLiteral("placeholder"), std::nullopt);
     scene(QStringLiteral("sidebar-collapsed"), SettingsSection::voice, {},
         [](SettingsRig &rig) { rig.view->setSidebarCollapsed(true); });
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
             ->setRecording(true);
     });
     scene(QStringLiteral("shortcuts-in-use"), SettingsSection::shortcuts, [](SettingsRig &rig) {
-        rig.hotkeyService.heldElsewhere.insert({ 0x01, kHotkeyAlt | kHotkeySuper });
+        rig.hotkeyService.taken.insert({ 0x01, kHotkeyAlt | kHotkeySuper });
         rig.hotkeys.updateHotkey(HotkeyKey::s, HotkeyManager::defaultModifiers);
     });
     scene(QStringLiteral("apikeys-empty"), SettingsSection::apiKeys);
@@ -134,5 +135,6 @@ int main(int argc, char **argv)
     scene(QStringLiteral("about"), SettingsSection::about);
     scene(QStringLiteral("about-granted"), SettingsSection::about,
         [](SettingsRig &rig) { rig.selectionReadable = true; });
-    return 0;
 }
+
+} // namespace
