@@ -143,8 +143,9 @@ Task<void> AuthManager::checkExistingSession()
         co_return;
     }
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     const KeychainValue token = co_await m_keychain.fetch(KeychainKey::accessToken);
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     if (token.isUnavailable()) {
         logAuth(QStringLiteral("The keyring cannot be read, the stored session is not checked yet"));
@@ -163,10 +164,11 @@ Task<void> AuthManager::checkExistingSession()
 Task<void> AuthManager::restoreSession(QString accessToken)
 {
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     std::exception_ptr verifyFailure;
     try {
         const SupabaseUser user = co_await fetchUser(accessToken);
-        if (!alive.alive())
+        if (!alive.alive() || sessionEndedSince(session))
             co_return;
         logAuth(QStringLiteral("Session restored for ") + user.email);
         setState(AuthState::signedIn(user.email));
@@ -174,12 +176,12 @@ Task<void> AuthManager::restoreSession(QString accessToken)
     } catch (...) {
         verifyFailure = std::current_exception();
     }
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     logAuth(QStringLiteral("Token verification failed: ") + localizedDescription(verifyFailure));
 
     const KeychainValue refreshToken = co_await m_keychain.fetch(KeychainKey::refreshToken);
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     if (refreshToken.isUnavailable()) {
         keepSessionAfterUnreachableCheck();
@@ -203,7 +205,7 @@ Task<void> AuthManager::restoreSession(QString accessToken)
     } catch (...) {
         refreshFailure = std::current_exception();
     }
-    if (!refreshFailure || !alive.alive())
+    if (!refreshFailure || !alive.alive() || sessionEndedSince(session))
         co_return;
     logAuth(QStringLiteral("Refresh failed after retries: ") + localizedDescription(refreshFailure));
     if (isSessionRefusal(refreshFailure))
@@ -237,8 +239,9 @@ Task<void> AuthManager::handleSystemWake()
         co_return;
     }
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     const KeychainValue accessToken = co_await m_keychain.fetch(KeychainKey::accessToken);
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     if (accessToken.isUnavailable()) {
         logAuth(QStringLiteral("The keyring cannot be read after wake, keeping the session"));
@@ -255,7 +258,7 @@ Task<void> AuthManager::handleSystemWake()
     }
     logAuth(QStringLiteral("Token expired or expiring soon after wake, refreshing..."));
     const KeychainValue refreshToken = co_await m_keychain.fetch(KeychainKey::refreshToken);
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     if (refreshToken.isUnavailable()) {
         logAuth(QStringLiteral("The keyring cannot be read after wake, keeping the session"));
@@ -272,7 +275,7 @@ Task<void> AuthManager::handleSystemWake()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     if (!failure) {
         logAuth(QStringLiteral("Session refreshed successfully after wake"));
@@ -282,6 +285,29 @@ Task<void> AuthManager::handleSystemWake()
     // The network is often not back right after wake: keep the session unless the service refused it.
     if (isSessionRefusal(failure))
         signOut();
+}
+
+bool AuthManager::sessionEndedSince(quint64 session) const
+{
+    if (m_session == session)
+        return false;
+    logAuth(QStringLiteral("The session changed while waiting, dropping the result"));
+    return true;
+}
+
+void AuthManager::throwIfSessionChanged(quint64 session) const
+{
+    // A sign-out or a new sign-in while this waited: its result belongs to a session that is over.
+    if (m_session != session)
+        throw AuthError::networkError(QStringLiteral("The session changed"));
+}
+
+void AuthManager::beginNewSession()
+{
+    ++m_session;
+    // A refresh of the old session is nobody's business any more; the next caller starts afresh.
+    m_refreshTask.reset();
+    ++m_refreshGeneration;
 }
 
 // --- Browser sign-in ---
@@ -353,6 +379,7 @@ void AuthManager::handleAuthCallback(const QString &url)
 Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken)
 {
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     // The new tokens replace the stored session only once the service has accepted them.
     std::optional<SupabaseUser> user;
     std::exception_ptr failure;
@@ -361,7 +388,7 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.alive())
+    if (!alive.alive() || sessionEndedSince(session))
         co_return;
     if (failure) {
         logAuth(QStringLiteral("Failed to fetch user info after callback: ") + localizedDescription(failure));
@@ -369,6 +396,7 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
         co_return;
     }
     logAuth(QStringLiteral("Saving auth tokens from callback"));
+    beginNewSession();
     m_keychain.save(accessToken, KeychainKey::accessToken);
     m_keychain.save(refreshToken, KeychainKey::refreshToken);
     logAuth(QStringLiteral("Sign-in complete for ") + user->email);
@@ -379,6 +407,7 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
 void AuthManager::signOut()
 {
     logAuth(QStringLiteral("Signing out, clearing tokens"));
+    beginNewSession();
     const Task<bool> access = m_keychain.removeAsync(KeychainKey::accessToken);
     const Task<bool> refresh = m_keychain.removeAsync(KeychainKey::refreshToken);
     setState(AuthState::signedOut());
@@ -389,9 +418,10 @@ void AuthManager::signOut()
 Task<void> AuthManager::reportSignOut(Task<bool> accessRemoved, Task<bool> refreshRemoved)
 {
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     const bool access = co_await accessRemoved;
     const bool refresh = co_await refreshRemoved;
-    if (!alive.alive() || (access && refresh))
+    if (!alive.alive() || sessionEndedSince(session) || (access && refresh))
         co_return;
     // The keyring kept the tokens (a locked collection): the next start would find the session again.
     logAuth(QStringLiteral("Sign-out could not remove the stored session from the keyring"));
@@ -449,6 +479,7 @@ Task<QString> AuthManager::sharedRefresh(QString refreshToken)
 Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 generation)
 {
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     std::exception_ptr failure;
     try {
         co_await refreshWithRetry(refreshToken, kRefreshAttempts);
@@ -456,6 +487,7 @@ Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 genera
         failure = std::current_exception();
     }
     throwIfGone(alive);
+    throwIfSessionChanged(session);
     // Cleared from the event loop: until then, late callers receive this result without a new attempt.
     QMetaObject::invokeMethod(
         this,
@@ -475,6 +507,7 @@ Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 genera
 Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
 {
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     std::exception_ptr lastFailure;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         QString token = refreshToken;
@@ -495,6 +528,7 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
             failure = std::current_exception();
         }
         throwIfGone(alive);
+        throwIfSessionChanged(session);
         if (!failure) {
             logAuth(QStringLiteral("Refresh succeeded on attempt %1").arg(attempt));
             co_return;
@@ -506,6 +540,7 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
             logAuth(QStringLiteral("Waiting %1 seconds before retry...").arg(waitSeconds));
             co_await delay(m_scheduler, std::chrono::seconds(waitSeconds));
             throwIfGone(alive);
+            throwIfSessionChanged(session);
         }
     }
     std::rethrow_exception(lastFailure);
@@ -514,14 +549,17 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
 Task<void> AuthManager::refreshSession(QString refreshToken)
 {
     const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     const TokenResponse pair = co_await requestTokenRefresh(refreshToken);
     throwIfGone(alive);
+    throwIfSessionChanged(session);
     if (!Http::isHeaderSafe(pair.access_token) || !Http::isHeaderSafe(pair.refresh_token))
         throw AuthError::tokenRefreshFailed();
     m_keychain.save(pair.access_token, KeychainKey::accessToken);
     m_keychain.save(pair.refresh_token, KeychainKey::refreshToken);
     const SupabaseUser user = co_await fetchUser(pair.access_token);
     throwIfGone(alive);
+    throwIfSessionChanged(session);
     logAuth(QStringLiteral("Session refreshed for ") + user.email);
     setState(AuthState::signedIn(user.email));
 }

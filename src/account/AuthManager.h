@@ -82,6 +82,10 @@ public:
     // True when the token's own expiry claim lies less than margin seconds ahead, or cannot be read.
     bool isTokenExpiringSoon(const QString &token, double margin) const;
 
+    // Changes at every sign-out and sign-in: work that began for one session drops its result
+    // when it ends in another.
+    quint64 sessionGeneration() const { return m_session; }
+
     // The hosted service's two requests.
     Task<SupabaseUser> fetchUser(QString accessToken);
     Task<TokenResponse> requestTokenRefresh(QString refreshToken);
@@ -113,6 +117,13 @@ private:
     Task<QString> runSharedRefresh(QString refreshToken, quint64 generation);
     // Keeps the stored session after a check that could not reach the service.
     void keepSessionAfterUnreachableCheck();
+    // After a wait: true, with a line in the log, when the session has changed since the
+    // coroutine took the generation. Call only while the manager is alive.
+    bool sessionEndedSince(quint64 session) const;
+    // Throws when the session changed since the coroutine took the generation.
+    void throwIfSessionChanged(quint64 session) const;
+    // A sign-out or a new sign-in: what was under way for the old session drops its result.
+    void beginNewSession();
     // True while a sign-in started here may still bring its callback.
     bool isSignInPending() const;
 
@@ -126,6 +137,7 @@ private:
     KeychainHelper &m_keychain;
     std::optional<Task<QString>> m_refreshTask;
     quint64 m_refreshGeneration = 0;
+    quint64 m_session = 0;
 
     const Config &m_config;
     Clock &m_clock;

@@ -1,6 +1,9 @@
 #include "AccountFixture.h"
 #include "account/BalanceManager.h"
 
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace orvanta;
@@ -304,6 +307,49 @@ TEST_F(Balance, AKeyringThatCannotBeReadShowsAnErrorAndKeepsTheSession)
     refresh();
     EXPECT_EQ(balance->lastError(), std::nullopt);
     EXPECT_EQ(balanceRequests(), 2u);
+}
+
+TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)
+{
+    ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":7200,"minutes_remaining":120})");
+    slow.delay = 300ms;
+    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
+    time.advance(5s);
+    auto running = balance->refreshBalance();
+    ASSERT_TRUE(spinUntil([&] { return balanceRequests() == 2u; }));
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    ASSERT_TRUE(waitFor(running));
+    drainEvents();
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+    EXPECT_EQ(balance->minutesRemaining(), 0);
+    EXPECT_FALSE(balance->isLoading());
+    EXPECT_EQ(balance->lastError(), std::nullopt);
+}
+
+TEST_F(Balance, AManagerDestroyedWithARequestInFlightIsNotTouchedByTheAnswer)
+{
+    for (const bool usage : {false, true}) {
+        SCOPED_TRACE(usage ? "usage" : "balance");
+        ScriptedResponse slow = ScriptedResponse::json(200, usage ? R"({"narrations":1,"minutes":1,"seconds":60})"
+                                                                  : R"({"balance_seconds":60,"minutes_remaining":1})");
+        slow.delay = 200ms;
+        backend.http().enqueue("GET", usage ? FakeBackendServer::kUsagePath : FakeBackendServer::kBalancePath, slow);
+        backend.http().clearRequests();
+        time.advance(5s);
+        auto task = usage ? Task<void>() : balance->refreshBalance();
+        std::optional<Task<std::optional<BalanceManager::UsageStatsResponse>>> stats;
+        if (usage)
+            stats = balance->fetchUsageStats(QStringLiteral("week"));
+        ASSERT_TRUE(spinUntil([&] { return backend.http().requestCount() == 1; }));
+        QSignalSpy answered(&Http::manager(), &QNetworkAccessManager::finished);
+        balance.reset();
+        // The address sanitizer fails the test here if the answer reaches the freed manager.
+        ASSERT_TRUE(answered.wait(5000));
+        drainEvents();
+        balance = makeBalanceManager();
+        ASSERT_TRUE(spinUntil([&] { return !balance->isLoading() && balance->balanceSeconds() > 0; }));
+    }
 }
 
 TEST_F(Balance, WhileSignedOutARefreshOnlyZeroesTheBalance)

@@ -1,5 +1,8 @@
 #include "AccountFixture.h"
 
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace orvanta;
@@ -338,4 +341,53 @@ TEST_F(SessionCheck, WithoutTheServiceKeyNothingIsCheckedAndTheStoredSessionStay
     EXPECT_EQ(auth.http().requestCount(), 0u);
     EXPECT_EQ(stored(KeychainKey::accessToken), access);
     EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+}
+
+TEST_F(SessionCheck, ASignOutWhileTheStartUpCheckWaitsIsNotUndoneByItsAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        bool refresh; // the stored token is refused and the session is refreshed
+    };
+    for (const Case &c : {Case{"verify", false}, Case{"refresh", true}}) {
+        SCOPED_TRACE(c.name);
+        store.failReads = false;
+        storeValidSession();
+        auth.http().clearRequests();
+        const std::string user = R"({"id":"u1","email":"reader@example.com"})";
+        ScriptedResponse slow = ScriptedResponse::json(c.refresh ? 401 : 200, c.refresh ? "{}" : user);
+        if (!c.refresh)
+            slow.delay = 300ms;
+        auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+        auth.setTokenDelay(c.refresh ? 300ms : 0ms);
+        StderrCapture log;
+        auto manager = makeAuthManager();
+        const char *path = c.refresh ? FakeAuthServer::kTokenPath : FakeAuthServer::kUserPath;
+        ASSERT_TRUE(spinUntil([&] { return !auth.http().requests(c.refresh ? "POST" : "GET", path).empty(); }));
+        manager->signOut();
+        ASSERT_TRUE(spinUntil([&] {
+            return log.text().contains("dropping the result") || manager->state().isSignedIn();
+        }));
+        drainEvents();
+        EXPECT_EQ(manager->state(), AuthState::signedOut());
+        EXPECT_EQ(store.size(), 0u);
+        EXPECT_FALSE(log.text().contains("Session restored"));
+        EXPECT_FALSE(log.text().contains("Session refreshed"));
+    }
+}
+
+TEST_F(SessionCheck, AManagerDestroyedWhileItsCheckWaitsIsNotTouchedByTheAnswer)
+{
+    storeValidSession();
+    ScriptedResponse slow = ScriptedResponse::json(200, R"({"id":"u1","email":"reader@example.com"})");
+    slow.delay = 200ms;
+    auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return auth.http().requestCount() == 1; }));
+    QSignalSpy answered(&Http::manager(), &QNetworkAccessManager::finished);
+    manager.reset();
+    // The address sanitizer fails the test here if the answer reaches the freed manager.
+    ASSERT_TRUE(answered.wait(5000));
+    drainEvents();
 }
