@@ -9,6 +9,7 @@
 #include "account/AuthState.h"
 #include "account/SupabaseUser.h"
 #include "account/TokenResponse.h"
+#include "platform/async/Liveness.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -58,6 +59,10 @@ public:
 
     static AuthManager &shared();
 
+    // False without the authentication service's public key: no session is checked or started,
+    // and a stored one is left alone.
+    bool isServiceConfigured() const;
+
     AuthState state() const { return m_state; }
     bool isLoading() const { return m_isLoading; }
     std::optional<AuthError> currentError() const { return m_currentError; }
@@ -96,11 +101,13 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    void checkExistingSession();
+    Task<void> checkExistingSession();
     Task<void> restoreSession(QString accessToken);
     void setupWakeObserver();
     Task<void> handleSystemWake();
     Task<void> completeSignIn(QString accessToken, QString refreshToken);
+    // Publishes a sign-out whose removals the keyring did not carry out.
+    Task<void> reportSignOut(Task<bool> accessRemoved, Task<bool> refreshRemoved);
     // Joins the refresh in flight or starts the shared one with the refresh token.
     Task<QString> sharedRefresh(QString refreshToken);
     Task<QString> runSharedRefresh(QString refreshToken, quint64 generation);
@@ -128,6 +135,7 @@ private:
     std::unique_ptr<Timer> m_signInTimer;
     std::unique_ptr<Timer> m_recheckTimer;
     std::optional<std::chrono::steady_clock::time_point> m_signInStartedAt;
+    Liveness m_liveness;
 };
 
 } // namespace orvanta

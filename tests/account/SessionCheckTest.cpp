@@ -281,3 +281,61 @@ TEST_F(SessionCheck, OnlyARefusalOfTheCredentialsSignsOutAtStart)
         EXPECT_EQ(store.size(), 0u);
     }
 }
+
+TEST_F(SessionCheck, TheCheckWaitsForASlowKeyringWithoutSigningOut)
+{
+    const std::string access = storeValidSession();
+    store.hold();
+    KeychainHelper slow(store, keychain.service());
+    auto manager = std::make_unique<AuthManager>(slow, config, time, time, browser, wake);
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::unknown());
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+    store.release(true);
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    EXPECT_EQ(auth.http().requests("GET", FakeAuthServer::kUserPath).at(0).header("authorization"), "Bearer " + access);
+}
+
+TEST_F(SessionCheck, AKeyringThatCannotBeReadKeepsTheSessionAndIsAskedAgain)
+{
+    const std::string access = storeValidSession();
+    store.failReads = true;
+    KeychainHelper locked(store, keychain.service());
+    StderrCapture log;
+    auto manager = std::make_unique<AuthManager>(locked, config, time, time, browser, wake);
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::unknown());
+    EXPECT_FALSE(log.text().contains("Signing out"));
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+
+    // Unlocked by the next check.
+    store.failReads = false;
+    time.advance(AuthManager::kSessionRecheckInterval);
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+}
+
+TEST_F(SessionCheck, WithoutTheServiceKeyNothingIsCheckedAndTheStoredSessionStays)
+{
+    const std::string access = storeValidSession();
+    config.authAnonKey.clear();
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    EXPECT_FALSE(manager->isServiceConfigured());
+    EXPECT_EQ(manager->state(), AuthState::signedOut());
+    EXPECT_TRUE(authLog(log).contains("The authentication service is not configured; the stored session is left alone"));
+
+    manager->startSignIn(AuthProvider::apple);
+    EXPECT_FALSE(manager->isLoading());
+    ASSERT_TRUE(manager->currentError().has_value());
+    EXPECT_EQ(manager->currentError()->errorDescription(),
+              QStringLiteral("Authentication failed: The sign-in service is not configured"));
+    EXPECT_TRUE(browser.opened.isEmpty());
+
+    wake.wake();
+    time.advance(1h);
+    drainEvents();
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+    EXPECT_EQ(stored(KeychainKey::accessToken), access);
+    EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+}
