@@ -4,13 +4,13 @@
 // (manual audio and time, speech from the loopback fake) and a capture whose copy a test scripts.
 
 #include "HotkeyPrinters.h"
+#include "NoSelection.h"
 #include "NarrationFixture.h"
 #include "StderrCapture.h"
 
 #include "app/HotkeyManager.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/capture/SyntheticKeyboard.h"
-#include "platform/capture/SystemSelection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,18 +37,6 @@ public:
         if (copies)
             QGuiApplication::clipboard()->setText(*copies);
     }
-};
-
-// No X selections: the capture copies through the keyboard above.
-class NoSelection : public SystemSelection {
-public:
-    bool isAvailable() const override { return false; }
-    bool hasOwner(SelectionKind) const override { return false; }
-    Task<std::optional<QByteArray>> convert(SelectionKind, QByteArray, std::chrono::milliseconds, Scheduler &) override
-    {
-        return Task<std::optional<QByteArray>>::fromValue(std::nullopt);
-    }
-    QStringList focusedWindowClass() const override { return {}; }
 };
 
 template <typename Service> class HotkeyTest : public NarrationTest {
