@@ -110,9 +110,12 @@ Task<std::optional<QString>> TextCaptureManager::readSelectionText(SelectionKind
 {
     if (!m_selection.hasOwner(kind))
         co_return std::nullopt;
+    const auto asked = m_clock.monotonicNow();
     if (const auto utf8 = co_await m_selection.convert(kind, "UTF8_STRING", kSelectionWait, m_scheduler))
         co_return QString::fromUtf8(*utf8);
-    // Older programs offer Latin-1 only.
+    // An owner that let the wait run out is not asked again; one that refused may offer Latin-1 only.
+    if (m_clock.monotonicNow() - asked >= kSelectionWait)
+        co_return std::nullopt;
     if (const auto latin1 = co_await m_selection.convert(kind, "STRING", kSelectionWait, m_scheduler))
         co_return QString::fromLatin1(*latin1);
     co_return std::nullopt;
