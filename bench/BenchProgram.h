@@ -1,17 +1,14 @@
 #pragma once
 
-// The program under measurement, started in a scratch corner of its own (settings with onboarding
-// done, runtime and data folders) on the services scripts/bench starts.
+// The program under measurement, started in a scratch corner of its own on the services
+// scripts/bench starts.
+
+#include "ProgramCorner.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -20,38 +17,14 @@
 
 namespace orvanta::bench {
 
-inline bool spinUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
-{
-    QDeadlineTimer deadline(timeout);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
-    }
-    return true;
-}
+using test::spinUntil;
 
 class BenchProgram
 {
 public:
-    BenchProgram(const QString &secretService, const QProcessEnvironment &extra = {})
+    BenchProgram(const QString &secretService, const QProcessEnvironment &extra = {}) : m_corner(secretService)
     {
-        const QString config = m_home.filePath(QStringLiteral("config"));
-        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(config + QStringLiteral("/Orvanta"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        {
-            QSettings settings(config + QStringLiteral("/Orvanta/Orvanta.conf"), QSettings::IniFormat);
-            settings.setValue(QStringLiteral("hasCompletedOnboarding"), true);
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("ORVANTA_SECRET_SERVICE"), secretService);
-        env.insert(QStringLiteral("ORVANTA_REPORT_READY"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcessEnvironment &env = m_corner.environment();
         for (const QString &key : extra.keys())
             env.insert(key, extra.value(key));
         m_process.setProcessEnvironment(env);
@@ -83,7 +56,7 @@ public:
     QByteArray stderrText() const { return m_stderr; }
 
 private:
-    QTemporaryDir m_home;
+    test::ProgramCorner m_corner;
     QProcess m_process;
     QByteArray m_stderr;
     QElapsedTimer m_clock;
