@@ -32,8 +32,8 @@ void AppEvents::postOpenAboutSection()
 
 void AppEvents::postNavigateToSettingsSection(SettingsSection section)
 {
-    QMetaObject::invokeMethod(this, [this, section] { Q_EMIT navigateToSettingsSection(section); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, section] { Q_EMIT navigateToSettingsSection(section); }, Qt::QueuedConnection);
 }
 
 void AppEvents::postOnboardingPurchaseSuccess()

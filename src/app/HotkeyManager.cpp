@@ -265,6 +265,7 @@ void HotkeyManager::pressed(int registration)
 
 void HotkeyManager::handle(Shortcut shortcut)
 {
+    Q_EMIT activated(shortcut);
     switch (shortcut) {
     case Shortcut::trigger: {
         [[maybe_unused]] const Task<void> reading = readSelectionAloud();

@@ -130,6 +130,8 @@ Q_SIGNALS:
     void cycleSpeedKeyChanged();
     void cycleSpeedModifiersChanged();
     void isRegisteredChanged(orvanta::HotkeyManager::Shortcut shortcut);
+    // A shortcut was pressed; emitted before its action runs.
+    void activated(orvanta::HotkeyManager::Shortcut shortcut);
 
 private:
     struct Slot {

@@ -16,10 +16,9 @@ namespace orvanta {
 
 enum class SettingsSection { account = 0, voice, appearance, shortcuts, apiKeys, history, usage, about };
 
-template <>
-struct RawValues<SettingsSection>
+template <> struct RawValues<SettingsSection>
 {
-    static constexpr std::array<std::string_view, 8> strings{"Account", "Voice",   "Appearance", "Shortcuts",
+    static constexpr std::array<std::string_view, 8> strings{"Account",  "Voice",   "Appearance", "Shortcuts",
                                                              "API Keys", "History", "Usage",      "About"};
 };
 

@@ -59,6 +59,7 @@ SpeechManager::~SpeechManager()
         m_mailbox->owner = nullptr;
     }
     // What the audio thread queued before dies with the object.
+    m_engine.setFailureHandler({});
     m_engine.removeTap();
     m_engine.stop();
 }
@@ -96,6 +97,7 @@ const std::vector<float> &SpeechManager::speeds()
 void SpeechManager::setupAudioEngine()
 {
     m_engine.setRate(m_playbackSpeed);
+    watchOutput();
     if (m_engine.isRunning())
         return;
     QString error;

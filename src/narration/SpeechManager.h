@@ -112,7 +112,8 @@ public:
     static constexpr char kWidgetAppearanceKey[] = "widgetAppearance";
     static constexpr char kWidgetThemeKey[] = "widgetTheme";
 
-    // Starts the engine (a failure becomes currentError) and restores the persisted settings.
+    // Starts the engine (a failure becomes currentError; the next play tries again) and restores the
+    // persisted settings. An output that fails later ends what plays with the same error.
     SpeechManager(audio::AudioEngine &engine, Clock &clock, Scheduler &scheduler, HistoryManager &historyManager,
                   UsageManager &usageManager, QObject *parent = nullptr);
     ~SpeechManager() override;
@@ -313,6 +314,9 @@ private:
         Q_EMIT(this->*changed)();
     }
     void startPlaybackSequence();
+    // The engine reports a failed output here (through the mailbox); ends what plays.
+    void watchOutput();
+    void outputFailed(const QString &description);
     void bufferCompleted(int generation);
     void levelMeasured(float level, double mediaTime);
     void progressTick();

@@ -21,6 +21,26 @@ void SpeechManager::post(Mailbox &mailbox, F &&work)
         QMetaObject::invokeMethod(mailbox.owner, std::forward<F>(work), Qt::QueuedConnection);
 }
 
+void SpeechManager::watchOutput()
+{
+    m_engine.setFailureHandler([mailbox = m_mailbox, this](const QString &description) {
+        post(*mailbox, [this, description] { outputFailed(description); });
+    });
+}
+
+void SpeechManager::outputFailed(const QString &description)
+{
+    // Reported before a later play opened the output again: that failure is over.
+    if (m_engine.isRunning())
+        return;
+    // Nothing loaded: the next play opens the output again, and says so if it cannot.
+    if (!m_hasContent && !m_isProcessing)
+        return;
+    // What is scheduled can no longer be heard; the narration ends here rather than waiting forever.
+    stop();
+    setCurrentError(SpeechError::audioEngineFailure(description));
+}
+
 void SpeechManager::scheduleChunk(QByteArrayView piece)
 {
     const int generation = m_bufferGeneration;

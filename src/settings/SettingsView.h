@@ -9,8 +9,7 @@ namespace orvanta {
 enum class SettingsSection;
 
 // Root of the settings window: a collapsing sidebar of the sections beside the selected section's page.
-class SettingsView : public QWidget
-{
+class SettingsView : public QWidget {
     Q_OBJECT
 
 public:

@@ -5,7 +5,9 @@
 namespace orvanta {
 
 Animation::Animation(std::optional<Spring> spring, EaseCurve curve, std::chrono::milliseconds duration)
-    : m_spring(std::move(spring)), m_curve(curve), m_duration(duration)
+    : m_spring(std::move(spring))
+    , m_curve(curve)
+    , m_duration(duration)
 {
 }
 

@@ -21,7 +21,10 @@ struct Animator::Channel
 };
 
 Animator::Animator(Clock &clock, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_clock(clock), m_scheduler(scheduler), m_timer(scheduler.createTimer())
+    : QObject(parent)
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_timer(scheduler.createTimer())
 {
 }
 

@@ -37,8 +37,8 @@ QColor Palette::system(SystemColor color)
 
 QList<SystemColor> Palette::allSystemColors()
 {
-    return {SystemColor::blue, SystemColor::green,  SystemColor::orange, SystemColor::purple,
-            SystemColor::pink, SystemColor::red,    SystemColor::yellow, SystemColor::gray};
+    return {SystemColor::blue, SystemColor::green, SystemColor::orange, SystemColor::purple,
+            SystemColor::pink, SystemColor::red,   SystemColor::yellow, SystemColor::gray};
 }
 
 QString Palette::name(SystemColor color)

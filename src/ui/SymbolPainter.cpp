@@ -3,9 +3,9 @@
 #include "ui/Symbols.h"
 
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintDevice>
 
 #include <array>
 #include <cmath>
@@ -23,7 +23,7 @@ constexpr qreal kStrokeShare = 0.085;
 // Bar heights of the waveform, left to right, as shares of its height.
 constexpr std::array<qreal, 7> kWaveBars{0.34, 0.62, 1.0, 0.72, 0.46, 0.84, 0.3};
 // The 5-second skips: the arrow's circle and its opening.
-constexpr qreal kSkipRadiusShare = 0.43;
+constexpr qreal kSkipRadiusShare = 0.4;
 constexpr qreal kSkipGapDegrees = 62;
 constexpr qreal kSkipDigitShare = 0.5;
 // Code point of the microphone in the icon font.
@@ -45,7 +45,7 @@ qreal weightFactor(QFont::Weight weight)
 struct Canvas
 {
     QPainter &p;
-    qreal s;      // side of the square
+    qreal s; // side of the square
     qreal stroke; // stroke width for this weight
     QColor color;
 
@@ -107,7 +107,7 @@ void waveformAndMic(Canvas &c)
 void skip(Canvas &c, bool forward)
 {
     const qreal r = kSkipRadiusShare * c.s;
-    const QPointF centre = c.at(0.5, 0.53);
+    const QPointF centre = c.at(0.5, 0.56);
     const QRectF circle(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
     c.p.save();
     if (forward) {

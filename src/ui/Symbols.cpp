@@ -122,8 +122,8 @@ char32_t Symbols::codePoint(const QString &name)
     return fontGlyphs().value(name, 0);
 }
 
-bool Symbols::paint(QPainter &painter, const QRectF &rect, const QString &name, qreal pixelSize,
-                    const QColor &color, QFont::Weight weight)
+bool Symbols::paint(QPainter &painter, const QRectF &rect, const QString &name, qreal pixelSize, const QColor &color,
+                    QFont::Weight weight)
 {
     const QRectF box = glyphBox(rect, pixelSize);
     if (SymbolPainter::contains(name)) {

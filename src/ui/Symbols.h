@@ -25,8 +25,8 @@ public:
     static bool isPainted(const QString &name);
 
     // Draws nothing for an unknown name and returns false.
-    static bool paint(QPainter &painter, const QRectF &rect, const QString &name, qreal pixelSize,
-                      const QColor &color, QFont::Weight weight = QFont::Normal);
+    static bool paint(QPainter &painter, const QRectF &rect, const QString &name, qreal pixelSize, const QColor &color,
+                      QFont::Weight weight = QFont::Normal);
     static QPixmap pixmap(const QString &name, int pixelSize, const QColor &color, qreal devicePixelRatio = 1.0,
                           QFont::Weight weight = QFont::Normal);
     static QIcon icon(const QString &name, const QColor &color, int pixelSize = 16);

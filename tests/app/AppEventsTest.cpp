@@ -21,8 +21,7 @@ struct Post
     std::function<QSignalSpy *(AppEvents &)> spy;
 };
 
-template <typename Signal>
-std::function<QSignalSpy *(AppEvents &)> spyOn(Signal signal)
+template <typename Signal> std::function<QSignalSpy *(AppEvents &)> spyOn(Signal signal)
 {
     return [signal](AppEvents &e) { return new QSignalSpy(&e, signal); };
 }
@@ -32,8 +31,7 @@ const std::vector<Post> &posts()
     static const std::vector<Post> all{
         {"openSettingsWindow", [](AppEvents &e) { e.postOpenSettingsWindow(); }, spyOn(&AppEvents::openSettingsWindow)},
         {"openAboutSection", [](AppEvents &e) { e.postOpenAboutSection(); }, spyOn(&AppEvents::openAboutSection)},
-        {"navigateToSettingsSection",
-         [](AppEvents &e) { e.postNavigateToSettingsSection(SettingsSection::about); },
+        {"navigateToSettingsSection", [](AppEvents &e) { e.postNavigateToSettingsSection(SettingsSection::about); },
          spyOn(&AppEvents::navigateToSettingsSection)},
         {"onboardingPurchaseSuccess", [](AppEvents &e) { e.postOnboardingPurchaseSuccess(); },
          spyOn(&AppEvents::onboardingPurchaseSuccess)},
@@ -64,11 +62,11 @@ TEST(AppEvents, PostFromAnotherThreadIsDeliveredOnTheMainThread)
     AppEvents &events = AppEvents::shared();
     QThread *deliveredOn = nullptr;
     std::optional<SettingsSection> delivered;
-    const auto connection = QObject::connect(&events, &AppEvents::navigateToSettingsSection, &events,
-                                             [&](SettingsSection s) {
-                                                 deliveredOn = QThread::currentThread();
-                                                 delivered = s;
-                                             });
+    const auto connection =
+        QObject::connect(&events, &AppEvents::navigateToSettingsSection, &events, [&](SettingsSection s) {
+            deliveredOn = QThread::currentThread();
+            delivered = s;
+        });
     std::unique_ptr<QThread> worker(
         QThread::create([&] { events.postNavigateToSettingsSection(SettingsSection::shortcuts); }));
     worker->start();
@@ -85,8 +83,9 @@ TEST(AppEvents, QueuedListenerReceivesTheSection)
     AppEvents &events = AppEvents::shared();
     QObject receiver;
     std::optional<SettingsSection> got;
-    QObject::connect(&events, &AppEvents::navigateToSettingsSection, &receiver,
-                     [&](SettingsSection s) { got = s; }, Qt::QueuedConnection);
+    QObject::connect(
+        &events, &AppEvents::navigateToSettingsSection, &receiver, [&](SettingsSection s) { got = s; },
+        Qt::QueuedConnection);
     events.postNavigateToSettingsSection(SettingsSection::usage);
     EXPECT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_EQ(got, SettingsSection::usage);

@@ -22,3 +22,18 @@ TEST(SpeechManagerWithoutSound, PublishesTheEngineFailureAndStaysUsable)
     s.stop();
     EXPECT_FALSE(s.hasContent());
 }
+
+TEST(SpeechManagerWithoutSound, ANarrationEndsWithTheEngineFailureInsteadOfPlayingForever)
+{
+    test::DeviceRig rig;
+    auto &s = rig.speech;
+    s.setCurrentError(std::nullopt);
+
+    // The play tries to open the output again, fails, and the narration ends with why.
+    s.load(test::pcmOf(24000));
+    ASSERT_TRUE(test::spinUntil([&] { return !s.isPlaying(); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(s.hasContent());
+    ASSERT_TRUE(s.currentError().has_value());
+    EXPECT_EQ(s.currentError()->kind(), SpeechError::Kind::AudioEngineFailure);
+    EXPECT_FALSE(s.currentError()->text().isEmpty());
+}

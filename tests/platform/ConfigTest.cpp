@@ -54,3 +54,30 @@ TEST(Config, EnvironmentOverridesApplyAndRefusedOnesKeepTheDefault)
     EXPECT_EQ(d.backendUrl, QString::fromLatin1(Config::kDefaultBackendUrl));
     EXPECT_TRUE(d.authAnonKey.isEmpty());
 }
+
+TEST(Config, UrlSchemeOverridesAreCheckedAndLowerCased)
+{
+    struct Case
+    {
+        const char *value; // nullptr = unset
+        const char *expected;
+    };
+    const Case cases[] = {
+        {nullptr, "orvanta"},
+        {"orvanta-test", "orvanta-test"},
+        {"Orvanta+Dev.2", "orvanta+dev.2"},
+        {"", "orvanta"},
+        {"2orvanta", "orvanta"},
+        {"orvanta://", "orvanta"},
+        {"or vanta", "orvanta"},
+        {"https:", "orvanta"},
+    };
+    for (const auto &c : cases) {
+        if (c.value)
+            qputenv(Config::kUrlSchemeVar, c.value);
+        else
+            qunsetenv(Config::kUrlSchemeVar);
+        EXPECT_EQ(Config::fromEnvironment().urlScheme.toStdString(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+    qunsetenv(Config::kUrlSchemeVar);
+}

@@ -2,229 +2,348 @@
 
 #include "platform/audio/AudioEngine.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QThread>
-#include <QtDebug>
+#include <pulse/pulseaudio.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <vector>
+#include <QCoreApplication>
 
 namespace orvanta::audio {
 
 namespace {
 
-// Silence rendered while not playing before the sink is suspended: longer than the sink and the
-// server hold, so what was played last is heard to its end first.
-constexpr int kIdleSuspendMs = 1000;
+// What is written ahead of what is heard, server and device together.
+constexpr pa_usec_t kTargetLatencyUs = 40 * PA_USEC_PER_MSEC;
+// The least the server asks for at a time: fewer wake-ups, each rendering a larger block.
+constexpr pa_usec_t kMinimumRequestUs = 20 * PA_USEC_PER_MSEC;
+// Silence rendered after the engine stopped playing before the stream is corked: longer than the
+// stream and the device hold, so the end of what played is heard first.
+constexpr int kIdleCorkMs = 250;
+constexpr int kIdleCorkFrames = kSampleRate * kIdleCorkMs / 1000;
+constexpr size_t kFrameBytes = sizeof(float);
 
-QString describe(QAudio::Error error, const QAudioDevice &device)
+const pa_sample_spec kSpec{PA_SAMPLE_FLOAT32NE, uint32_t(kSampleRate), 1};
+
+QString serverError(pa_context *context)
 {
-    const QString name = device.description();
-    switch (error) {
-    case QAudio::OpenError:
-        return QStringLiteral("The audio output \"%1\" could not be opened").arg(name);
-    case QAudio::IOError:
-        return QStringLiteral("The audio output \"%1\" failed while writing").arg(name);
-    case QAudio::UnderrunError:
-        return QStringLiteral("The audio output \"%1\" ran out of data").arg(name);
-    case QAudio::FatalError:
-        return QStringLiteral("The audio output \"%1\" is not usable").arg(name);
-    case QAudio::NoError:
-        break;
-    }
-    return QStringLiteral("The audio output \"%1\" stopped").arg(name);
+    return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
 }
 
-// The sink's source: every read renders the engine, so the sink never sees an end or a short read.
-class RenderDevice final : public QIODevice
+// Operations are fire-and-forget: their outcome shows in the stream's state.
+void release(pa_operation *operation)
 {
-public:
-    RenderDevice(AudioDeviceOutput::Render render, QAudioFormat::SampleFormat format, std::function<void()> onIdle,
-                 QObject *parent)
-        : QIODevice(parent), m_render(std::move(render)), m_format(format), m_onIdle(std::move(onIdle))
-    {
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return std::numeric_limits<qint32>::max(); }
-    void resetIdle() { m_idleFrames = 0; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const int bytesPerFrame = m_format == QAudioFormat::Float ? int(sizeof(float)) : int(sizeof(qint16));
-        const int frames = int(std::min<qint64>(maxSize / bytesPerFrame, std::numeric_limits<int>::max() / 4));
-        if (frames == 0)
-            return 0;
-        if (m_scratch.size() < size_t(frames))
-            m_scratch.resize(size_t(frames));
-        const bool playing = m_render(m_scratch.data(), frames);
-        if (m_format == QAudioFormat::Float) {
-            std::memcpy(data, m_scratch.data(), size_t(frames) * sizeof(float));
-        } else {
-            for (int i = 0; i < frames; ++i) {
-                const float s = std::clamp(m_scratch[size_t(i)], -1.0f, 1.0f);
-                const qint16 v = qint16(std::lround(s * 32767.0f));
-                std::memcpy(data + i * 2, &v, sizeof v);
-            }
-        }
-        if (playing) {
-            m_idleFrames = 0;
-        } else if (m_idleFrames < kIdleFrames) {
-            m_idleFrames += frames;
-            if (m_idleFrames >= kIdleFrames)
-                m_onIdle();
-        }
-        return qint64(frames) * bytesPerFrame;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    static constexpr int kIdleFrames = kSampleRate * kIdleSuspendMs / 1000;
-
-    AudioDeviceOutput::Render m_render;
-    QAudioFormat::SampleFormat m_format;
-    std::function<void()> m_onIdle;
-    std::vector<float> m_scratch;
-    int m_idleFrames = 0;
-};
+    if (operation)
+        pa_operation_unref(operation);
+}
 
 } // namespace
 
-// Lives on the output thread with the sink and its source.
-class DeviceWorker final : public QObject
+// One connection and its stream. Everything but the atomic flag is touched with the main loop's
+// lock held: the loop's own callbacks hold it, the other threads take it.
+class AudioDeviceOutput::Stream
 {
 public:
-    bool open(const QAudioDevice &device, AudioDeviceOutput::Render render, AudioDeviceOutput::IsPlaying isPlaying,
-              std::shared_ptr<std::atomic<bool>> running, QString *error)
-    {
-        QAudioFormat format;
-        format.setSampleRate(kSampleRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Float);
-        if (!device.isFormatSupported(format))
-            format.setSampleFormat(QAudioFormat::Int16);
+    Stream(const Render &render, const Failed &failed) : m_render(render), m_failed(failed) {}
 
-        m_isPlaying = std::move(isPlaying);
-        // The sink keeps its own buffer size: it reads 16 KiB at a time in pull mode and stalls when
-        // asked for a buffer smaller than that.
-        m_sink = new QAudioSink(device, format, this);
-        const auto onIdle = [this] { QMetaObject::invokeMethod(this, [this] { suspendIfIdle(); }, Qt::QueuedConnection); };
-        m_source = new RenderDevice(std::move(render), format.sampleFormat(), onIdle, this);
-        m_source->open(QIODevice::ReadOnly);
-        m_sink->start(m_source);
-        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-            *error = describe(m_sink->error(), device);
-            close();
+    ~Stream()
+    {
+        if (!m_loop)
+            return;
+        pa_threaded_mainloop_stop(m_loop);
+        if (m_stream) {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    bool open(QString *error)
+    {
+        m_loop = pa_threaded_mainloop_new();
+        if (!m_loop) {
+            *error = QStringLiteral("The sound output could not be set up");
             return false;
         }
-        running->store(true);
-        QObject::connect(m_sink, &QAudioSink::stateChanged, this, [this, device, running](QAudio::State state) {
-            if (state == QAudio::StoppedState && running->exchange(false))
-                qWarning().noquote() << describe(m_sink->error(), device);
-        });
-        return true;
-    }
-
-    void wake()
-    {
-        if (!m_sink)
-            return;
-        m_source->resetIdle();
-        if (m_sink->state() == QAudio::SuspendedState)
-            m_sink->resume();
-    }
-
-    void close()
-    {
-        if (m_sink) {
-            QObject::disconnect(m_sink, nullptr, this, nullptr);
-            m_sink->stop();
+        pa_threaded_mainloop_set_name(m_loop, "audio output");
+        const QByteArray name = QCoreApplication::applicationName().toUtf8();
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Orvanta" : name.constData());
+        if (!m_context || pa_threaded_mainloop_start(m_loop) < 0) {
+            *error = QStringLiteral("The sound output could not be set up");
+            return false;
         }
-        delete m_sink;
-        delete m_source;
-        m_sink = nullptr;
-        m_source = nullptr;
+        Locker lock(m_loop);
+        pa_context_set_state_callback(m_context, &Stream::contextChanged, this);
+        pa_time_event *timeout = pa_context_rttime_new(
+            m_context, pa_rtclock_now() + pa_usec_t(kConnectTimeoutMs) * PA_USEC_PER_MSEC, &Stream::timedOut, this);
+        const bool opened = connect(error);
+        if (timeout)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(timeout);
+        if (opened)
+            m_running = true;
+        return opened;
+    }
+
+    bool isRunning() const { return m_running.load(); }
+
+    void play()
+    {
+        Locker lock(m_loop);
+        if (!m_running)
+            return;
+        if (!m_corked) {
+            // Still running out a narration that has ended: what it holds past the end is silence,
+            // dropped so the new audio is heard at once. Within the end's own tail it waits its turn.
+            if (m_idleFrames >= kIdleCorkFrames / 2)
+                release(pa_stream_flush(m_stream, nullptr, nullptr));
+            m_idleFrames = 0;
+            return;
+        }
+        m_idleFrames = 0;
+        m_corked = false;
+        // The server asked for this while corked; written first so the stream starts full.
+        const size_t writable = pa_stream_writable_size(m_stream);
+        if (writable != size_t(-1))
+            write(writable);
+        if (!m_corked)
+            release(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    }
+
+    void pause()
+    {
+        Locker lock(m_loop);
+        if (m_running)
+            cork();
+    }
+
+    void flush()
+    {
+        Locker lock(m_loop);
+        if (m_running)
+            release(pa_stream_flush(m_stream, nullptr, nullptr));
+    }
+
+    std::int64_t delayFrames() const
+    {
+        Locker lock(m_loop);
+        if (!m_running)
+            return 0;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
+            return 0;
+        return std::int64_t(latency * pa_usec_t(kSampleRate) / PA_USEC_PER_SEC);
     }
 
 private:
-    // Queued behind a wake() that raced it, so it asks the engine once more.
-    void suspendIfIdle()
+    class Locker
     {
-        if (m_sink && m_sink->state() != QAudio::SuspendedState && m_sink->state() != QAudio::StoppedState
-            && !m_isPlaying())
-            m_sink->suspend();
+    public:
+        explicit Locker(pa_threaded_mainloop *loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+        ~Locker() { pa_threaded_mainloop_unlock(m_loop); }
+        Locker(const Locker &) = delete;
+        Locker &operator=(const Locker &) = delete;
+
+    private:
+        pa_threaded_mainloop *m_loop;
+    };
+
+    bool connect(QString *error)
+    {
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            *error = QStringLiteral("Could not connect to the sound server: %1").arg(serverError(m_context));
+            return false;
+        }
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            if (state == PA_CONTEXT_READY)
+                break;
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                *error = QStringLiteral("Could not connect to the sound server: %1").arg(serverError(m_context));
+                return false;
+            }
+            if (m_timedOut) {
+                *error = QStringLiteral("The sound server did not answer");
+                return false;
+            }
+            pa_threaded_mainloop_wait(m_loop);
+        }
+
+        m_stream = pa_stream_new(m_context, "Speech", &kSpec, nullptr);
+        if (!m_stream) {
+            *error = QStringLiteral("Could not open the sound output: %1").arg(serverError(m_context));
+            return false;
+        }
+        pa_stream_set_state_callback(m_stream, &Stream::streamChanged, this);
+        pa_stream_set_write_callback(m_stream, &Stream::writeRequested, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &kSpec));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(pa_usec_to_bytes(kMinimumRequestUs, &kSpec));
+        attr.fragsize = uint32_t(-1);
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY
+                                             | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+            *error = QStringLiteral("Could not open the sound output: %1").arg(serverError(m_context));
+            return false;
+        }
+        for (;;) {
+            const pa_stream_state_t state = pa_stream_get_state(m_stream);
+            if (state == PA_STREAM_READY)
+                return true;
+            if (!PA_STREAM_IS_GOOD(state)) {
+                *error = QStringLiteral("Could not open the sound output: %1").arg(serverError(m_context));
+                return false;
+            }
+            if (m_timedOut) {
+                *error = QStringLiteral("The sound server did not open the output");
+                return false;
+            }
+            pa_threaded_mainloop_wait(m_loop);
+        }
     }
 
-    QAudioSink *m_sink = nullptr;
-    RenderDevice *m_source = nullptr;
-    AudioDeviceOutput::IsPlaying m_isPlaying;
+    void cork()
+    {
+        if (m_corked)
+            return;
+        m_corked = true;
+        release(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    }
+
+    // Renders up to bytes into the stream; stops early once it corks an idle stream.
+    void write(size_t bytes)
+    {
+        while (bytes >= kFrameBytes && !m_corked) {
+            void *data = nullptr;
+            size_t size = bytes - bytes % kFrameBytes;
+            if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
+                return;
+            size -= size % kFrameBytes;
+            if (size == 0) {
+                pa_stream_cancel_write(m_stream);
+                return;
+            }
+            const int frames = int(size / kFrameBytes);
+            const bool playing = m_render(static_cast<float *>(data), frames);
+            if (pa_stream_write(m_stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                return;
+            bytes -= size;
+            if (playing) {
+                m_idleFrames = 0;
+            } else {
+                m_idleFrames += frames;
+                if (m_idleFrames >= kIdleCorkFrames)
+                    cork();
+            }
+        }
+    }
+
+    // Reported once, from the loop's thread; the owner reopens with a new connection.
+    void fail(const QString &description)
+    {
+        if (m_running.exchange(false) && m_failed)
+            m_failed(description);
+    }
+
+    static void contextChanged(pa_context *context, void *self)
+    {
+        auto *s = static_cast<Stream *>(self);
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (!PA_CONTEXT_IS_GOOD(state))
+            s->fail(QStringLiteral("The sound server connection was lost: %1").arg(serverError(context)));
+        pa_threaded_mainloop_signal(s->m_loop, 0);
+    }
+
+    static void streamChanged(pa_stream *stream, void *self)
+    {
+        auto *s = static_cast<Stream *>(self);
+        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+            s->fail(QStringLiteral("The sound output was closed: %1").arg(serverError(s->m_context)));
+        pa_threaded_mainloop_signal(s->m_loop, 0);
+    }
+
+    static void writeRequested(pa_stream *, size_t bytes, void *self)
+    {
+        auto *s = static_cast<Stream *>(self);
+        // A corked stream is filled by play(), with what plays then rather than with silence now.
+        if (!s->m_corked && s->m_running)
+            s->write(bytes);
+    }
+
+    static void timedOut(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
+    {
+        auto *s = static_cast<Stream *>(self);
+        s->m_timedOut = true;
+        pa_threaded_mainloop_signal(s->m_loop, 0);
+    }
+
+    const Render &m_render;
+    const Failed &m_failed;
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    std::atomic<bool> m_running = false;
+    bool m_corked = true;
+    bool m_timedOut = false;
+    int m_idleFrames = 0;
 };
 
-AudioDeviceOutput::AudioDeviceOutput(Render render, IsPlaying isPlaying)
-    : m_render(std::move(render)), m_isPlaying(std::move(isPlaying)),
-      m_running(std::make_shared<std::atomic<bool>>(false))
+AudioDeviceOutput::AudioDeviceOutput(Render render, Failed failed)
+    : m_render(std::move(render)), m_failed(std::move(failed))
 {
 }
 
-AudioDeviceOutput::~AudioDeviceOutput()
-{
-    if (!m_thread)
-        return;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this] {
-            m_worker->close();
-            delete m_worker;
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-}
+AudioDeviceOutput::~AudioDeviceOutput() = default;
 
 bool AudioDeviceOutput::start(QString *error)
 {
-    if (m_running->load())
+    if (isRunning())
         return true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
+    // A connection that failed is dropped whole; the next one starts from nothing.
+    m_stream.reset();
+    auto stream = std::make_unique<Stream>(m_render, m_failed);
+    QString failure;
+    if (!stream->open(&failure)) {
         if (error)
-            *error = QStringLiteral("No audio output device is available");
+            *error = failure;
         return false;
     }
-    if (!m_thread) {
-        m_thread = std::make_unique<QThread>();
-        m_thread->setObjectName(QStringLiteral("audio output"));
-        m_worker = new DeviceWorker;
-        m_worker->moveToThread(m_thread.get());
-        m_thread->start(QThread::TimeCriticalPriority);
-    }
-    bool opened = false;
-    QString failure;
-    QMetaObject::invokeMethod(
-        m_worker, [&] { opened = m_worker->open(device, m_render, m_isPlaying, m_running, &failure); },
-        Qt::BlockingQueuedConnection);
-    if (!opened && error)
-        *error = failure;
-    return opened;
+    m_stream = std::move(stream);
+    return true;
 }
 
 bool AudioDeviceOutput::isRunning() const
 {
-    return m_running->load();
+    return m_stream && m_stream->isRunning();
 }
 
-void AudioDeviceOutput::wake()
+void AudioDeviceOutput::play()
 {
-    if (m_worker)
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->wake(); }, Qt::QueuedConnection);
+    if (m_stream)
+        m_stream->play();
+}
+
+void AudioDeviceOutput::pause()
+{
+    if (m_stream)
+        m_stream->pause();
+}
+
+void AudioDeviceOutput::flush()
+{
+    if (m_stream)
+        m_stream->flush();
+}
+
+std::int64_t AudioDeviceOutput::delayFrames() const
+{
+    return m_stream ? m_stream->delayFrames() : 0;
 }
 
 } // namespace orvanta::audio

@@ -1,47 +1,58 @@
 #pragma once
 
-// The sound device behind the engine: a QAudioSink in pull mode on a thread of its own, reading from
-// a device that renders the engine on every read and always answers the full amount (silence included).
-// When the engine has not played for a while the sink is suspended, so an idle program costs nothing;
-// wake() resumes it.
+// The sound device behind the engine: one playback stream on the sound server (PulseAudio, or
+// PipeWire's pulse server), driven by libpulse's threaded main loop. The stream is opened once and
+// kept corked while nothing plays, with a small target latency so that a start, a pause and a stop
+// are heard at once. The server asks for audio in blocks and each request renders the engine.
+//
+// While corked nothing is rendered. play() renders what the stream lacks and uncorks it; pause()
+// corks it with what it holds, so a resume goes on from there; flush() drops what has not been heard.
+// A stream that runs without the engine playing (the end of a narration) is corked once what it held
+// has been heard.
 
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-class QThread;
-
 namespace orvanta::audio {
-
-class DeviceWorker;
 
 class AudioDeviceOutput
 {
 public:
-    // Called on the output thread for every read: fills frameCount mono floats, returns whether the
-    // engine is playing.
+    // Fills frameCount mono floats, returns whether the engine is playing. Called on the output
+    // thread, and inside play() for the first block.
     using Render = std::function<bool(float *out, int frameCount)>;
-    using IsPlaying = std::function<bool()>;
+    // The output stopped with an error (the server went away or dropped the stream): called once per
+    // failure on the output thread, with a description. The output is closed; start() opens it again.
+    using Failed = std::function<void(const QString &description)>;
 
-    AudioDeviceOutput(Render render, IsPlaying isPlaying);
+    AudioDeviceOutput(Render render, Failed failed);
     ~AudioDeviceOutput();
     AudioDeviceOutput(const AudioDeviceOutput &) = delete;
     AudioDeviceOutput &operator=(const AudioDeviceOutput &) = delete;
 
-    // Opens the default output device; false and a description of the failure in *error.
+    // Connects to the sound server and opens the stream, corked. Waits for the server, at most
+    // kConnectTimeoutMs. False and a description of the failure in *error.
     bool start(QString *error);
     bool isRunning() const;
-    // The engine is about to play: resumes a suspended sink. Does not wait.
-    void wake();
+
+    void play();
+    void pause();
+    // Drops what the stream holds and has not been heard.
+    void flush();
+    // Output frames written that have not yet been heard (0 when unknown or not running).
+    std::int64_t delayFrames() const;
+
+    static constexpr int kConnectTimeoutMs = 3000;
 
 private:
+    class Stream;
     Render m_render;
-    IsPlaying m_isPlaying;
-    std::unique_ptr<QThread> m_thread;
-    DeviceWorker *m_worker = nullptr;
-    std::shared_ptr<std::atomic<bool>> m_running;
+    Failed m_failed;
+    std::unique_ptr<Stream> m_stream;
 };
 
 } // namespace orvanta::audio

@@ -29,8 +29,9 @@ public:
         : m_output(output), m_mediaClock(mediaClock ? std::move(mediaClock) : [] { return Clock::system().mediaTime(); })
     {
         if (output == Output::Device)
-            m_device = std::make_unique<AudioDeviceOutput>([this](float *out, int frames) { return render(out, frames); },
-                                                           [this] { return isPlaying(); });
+            m_device = std::make_unique<AudioDeviceOutput>(
+                [this](float *out, int frames) { return render(out, frames); },
+                [this](const QString &description) { outputFailed(description); });
     }
 
     ~Impl()
@@ -59,27 +60,54 @@ public:
         m_completions.push_back(Pending{id, std::move(completion)});
     }
 
+    void setFailureHandler(Failure failed)
+    {
+        std::lock_guard lock(m_failureMutex);
+        m_failed = std::move(failed);
+    }
+
     void setPlaying(bool playing)
     {
         {
             std::lock_guard lock(m_mutex);
             m_playing = playing;
         }
-        if (playing && m_device)
-            m_device->wake();
+        if (!m_device)
+            return;
+        if (!playing) {
+            m_device->pause();
+            return;
+        }
+        // An output that failed, or never opened, is opened again for this play.
+        if (!m_device->isRunning()) {
+            QString error;
+            if (!m_device->start(&error)) {
+                outputFailed(error);
+                return;
+            }
+        }
+        m_device->play();
     }
 
     void stop()
     {
         std::deque<Incoming> dropped;
         std::deque<Pending> discarded;
+        bool unheard = false;
         {
             std::lock_guard lock(m_mutex);
             ++m_resetEpoch;
             m_playing = false;
             m_sampleTime.reset();
+            // Everything scheduled has been rendered when no completion waits: what the device still
+            // holds is the end of it, to be heard rather than cut.
+            unheard = !m_completions.empty();
             dropped.swap(m_incoming);
             discarded.swap(m_completions);
+        }
+        if (m_device && unheard) {
+            m_device->pause();
+            m_device->flush();
         }
         for (Pending &p : discarded)
             if (p.completion)
@@ -94,8 +122,19 @@ public:
 
     std::optional<int64_t> sampleTime() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_sampleTime;
+        std::optional<int64_t> consumed;
+        float rate = 1.0f;
+        {
+            std::lock_guard lock(m_mutex);
+            consumed = m_sampleTime;
+            rate = m_rate;
+        }
+        if (!consumed || !m_device)
+            return consumed;
+        // What the device holds has been consumed but not heard yet. Asked outside m_mutex: the
+        // output's lock is held while it renders, and rendering takes m_mutex.
+        const int64_t unheard = std::llround(double(m_device->delayFrames()) * double(rate));
+        return std::max<int64_t>(0, *consumed - unheard);
     }
 
     void setRate(float rate)
@@ -179,6 +218,17 @@ public:
     }
 
 private:
+    void outputFailed(const QString &description)
+    {
+        Failure failed;
+        {
+            std::lock_guard lock(m_failureMutex);
+            failed = m_failed;
+        }
+        if (failed)
+            failed(description);
+    }
+
     struct Incoming
     {
         std::vector<float> samples;
@@ -251,6 +301,9 @@ private:
     std::vector<float> m_tapBlock;
     int m_tapFill = 0;
 
+    std::mutex m_failureMutex;
+    Failure m_failed;
+
     std::unique_ptr<AudioDeviceOutput> m_device;
 };
 
@@ -273,6 +326,11 @@ bool AudioEngine::isRunning() const
 void AudioEngine::scheduleBuffer(std::vector<float> samples, Completion completion)
 {
     d->scheduleBuffer(std::move(samples), std::move(completion));
+}
+
+void AudioEngine::setFailureHandler(Failure failed)
+{
+    d->setFailureHandler(std::move(failed));
 }
 
 void AudioEngine::play()

@@ -5,7 +5,7 @@
 // either the sound device (rendered on its own thread) or a manual render driven by pull().
 //
 // Threads: every method but pull() is called from the main thread. Rendering runs on the output
-// thread (or in pull() on the caller's thread). Buffer completions and tap blocks are called on the
+// thread (the first block after play() inside play(); in pull() on the caller's thread). Buffer completions and tap blocks are called on the
 // rendering thread, except completions of buffers discarded by stop(), which run inside stop().
 // Destroying the engine stops the output first and drops pending completions without running them
 // (their owners are usually going away too).
@@ -32,6 +32,9 @@ public:
     using TapBlock = std::function<void(const float *samples, int frameCount, double mediaTime)>;
     // Returns the media clock in seconds (monotonic).
     using MediaClock = std::function<double()>;
+    // The device output stopped with an error, or could not be opened again by play(); called with
+    // the system's description on the output thread (inside play() for the latter).
+    using Failure = std::function<void(const QString &description)>;
 
     explicit AudioEngine(Output output, MediaClock mediaClock = {});
     ~AudioEngine();
@@ -39,9 +42,9 @@ public:
     AudioEngine &operator=(const AudioEngine &) = delete;
 
     // Opens the output. Returns false and the system's description of the failure in *error.
-    // The manual output always starts. The device output suspends itself after a second without
-    // playing (an idle program costs no CPU) and wakes on play(); it holds roughly 0.3 s ahead of what
-    // is heard, so pause() and stop() take effect on the device after that.
+    // The manual output always starts. The device output keeps its stream corked while nothing plays
+    // and holds about 40 ms ahead of what is heard, so a start, pause() and stop() are heard at once.
+    // A device output that failed (or never opened) is opened again by the next play().
     bool start(QString *error);
     bool isRunning() const;
 
@@ -49,15 +52,19 @@ public:
     // left the time-stretch stage, or when stop() discards it. A zero-frame buffer completes too.
     void scheduleBuffer(std::vector<float> samples, Completion completion);
 
+    void setFailureHandler(Failure failed);
+
     void play();
+    // Keeps what the device holds for the next play().
     void pause();
     // Discards every scheduled buffer (running their completions), clears the time-stretch backlog
-    // and forgets the sample time.
+    // and forgets the sample time. What the device holds is dropped, unless everything scheduled
+    // had already been rendered: then it is the end of the audio and is heard out.
     void stop();
     bool isPlaying() const;
 
-    // Content frames consumed by the player since the last play() after stop(): absent before the
-    // first render and after stop(), frozen while paused.
+    // Content frames heard since the last play() after stop(): those consumed by the player less
+    // what the device still holds. Absent before the first render and after stop(), frozen while paused.
     std::optional<int64_t> sampleTime() const;
 
     // Playback rate 0.5 to 2 (clamped), applied at the next render.

@@ -65,16 +65,40 @@ QString Config::normaliseBaseUrl(const QString &value, QString *why)
     return text;
 }
 
+QString Config::normaliseUrlScheme(const QString &value)
+{
+    const QString scheme = value.trimmed().toLower();
+    if (scheme.isEmpty() || scheme.front() < QLatin1Char('a') || scheme.front() > QLatin1Char('z'))
+        return {};
+    for (const QChar c : scheme) {
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')
+            || c == QLatin1Char('.');
+        if (!allowed)
+            return {};
+    }
+    return scheme;
+}
+
 Config Config::fromEnvironment()
 {
     Config c;
     c.backendUrl = baseUrlFromEnvironment(kBackendUrlVar, kDefaultBackendUrl);
     c.authUrl = baseUrlFromEnvironment(kAuthUrlVar, kDefaultAuthUrl);
     c.openAiUrl = baseUrlFromEnvironment(kOpenAiUrlVar, kDefaultOpenAiUrl);
+    c.openAiAccountUrl = baseUrlFromEnvironment(kOpenAiAccountUrlVar, kDefaultOpenAiAccountUrl);
     c.authAnonKey = textFromEnvironment(kAuthAnonKeyVar, kDefaultAuthAnonKey);
     c.secretService = textFromEnvironment(kSecretServiceVar, kDefaultSecretService);
     if (c.secretService.isEmpty())
         c.secretService = QString::fromLatin1(kDefaultSecretService);
+    c.urlScheme = QString::fromLatin1(kDefaultUrlScheme);
+    if (qEnvironmentVariableIsSet(kUrlSchemeVar)) {
+        const QString scheme = normaliseUrlScheme(qEnvironmentVariable(kUrlSchemeVar));
+        if (scheme.isEmpty())
+            std::fprintf(stderr, "%s refused: not a URL scheme; using %s\n", kUrlSchemeVar, kDefaultUrlScheme);
+        else
+            c.urlScheme = scheme;
+    }
     return c;
 }
 

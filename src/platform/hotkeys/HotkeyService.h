@@ -50,9 +50,9 @@ public:
 
 Q_SIGNALS:
     // Once per physical press of a registered combination, for each registration holding it.
-    void pressed(orvanta::HotkeyService::Id id);
+    void pressed(int id);
     // A registration's isRegistered() changed (after a keyboard mapping change or a resume).
-    void registeredChanged(orvanta::HotkeyService::Id id);
+    void registeredChanged(int id);
 };
 
 } // namespace orvanta

@@ -1,5 +1,5 @@
 // The engine on the real sound device: tones played into the test server's null sink arrive on its
-// monitor, audible and of the right length; an idle output is suspended and wakes on play.
+// monitor, audible and of the right length; an idle output is corked, a pause keeps what it held.
 
 #include "platform/audio/AudioEngine.h"
 
@@ -113,19 +113,6 @@ void expectTone(const MonitorRecorder::Span &span, double seconds)
     EXPECT_NEAR(span.crossings, 2 * kHz * seconds, 2 * kHz * seconds * 0.05);
 }
 
-// A new stream on the test server pulls once, stalls for about two seconds and then drops what it
-// is given until it has caught up; start the engine and let that pass before anything plays.
-bool startSettled(AudioEngine &engine, QString *error)
-{
-    if (!engine.start(error))
-        return false;
-    std::atomic<int> rendered = 0;
-    engine.installTap(1024, [&](const float *, int frames, double) { rendered += frames; });
-    const bool settled = spinUntil([&] { return rendered.load() >= kSampleRate; });
-    engine.removeTap();
-    return settled;
-}
-
 bool outputCorked()
 {
     QProcess pactl;
@@ -154,7 +141,7 @@ TEST(AudioDevice, PlaysIntoTheSoundServer)
         std::atomic<bool> onOutputThread = false;
         AudioEngine engine(AudioEngine::Output::Device);
         QString error;
-        ASSERT_TRUE(startSettled(engine, &error)) << error.toStdString();
+        ASSERT_TRUE(engine.start(&error)) << error.toStdString();
         EXPECT_TRUE(engine.isRunning());
         engine.setRate(c.rate);
         engine.scheduleBuffer(tone(c.contentFrames), [&] {
@@ -174,28 +161,44 @@ TEST(AudioDevice, PlaysIntoTheSoundServer)
     }
 }
 
-TEST(AudioDevice, IdleOutputIsSuspendedAndWakesOnPlay)
+TEST(AudioDevice, IdleOutputIsCorkedAndPauseKeepsWhatItHeld)
 {
     MonitorRecorder recorder;
     ASSERT_TRUE(recorder.flowing());
     std::atomic<int> completions = 0;
     AudioEngine engine(AudioEngine::Output::Device);
     QString error;
-    ASSERT_TRUE(startSettled(engine, &error)) << error.toStdString();
+    ASSERT_TRUE(engine.start(&error)) << error.toStdString();
+    EXPECT_TRUE(outputCorked());
+
+    // The end of a narration: stopped once everything was rendered, its tail is still heard and the
+    // output corks itself afterwards.
     engine.scheduleBuffer(tone(kSampleRate * 3 / 10), [&] { ++completions; });
     engine.play();
+    EXPECT_FALSE(outputCorked());
     ASSERT_TRUE(spinUntil([&] { return completions.load() == 1; }));
-    engine.pause();
+    engine.stop();
     ASSERT_TRUE(spinUntil(outputCorked));
 
+    // Paused halfway, the output corks with what it holds; the resume plays it, so the two parts
+    // add up to the whole tone.
     engine.scheduleBuffer(tone(kSampleRate / 2), [&] { ++completions; });
     engine.play();
+    ASSERT_TRUE(spinUntil([&] { return engine.sampleTime().value_or(0) >= kSampleRate / 4; }));
+    engine.pause();
+    EXPECT_TRUE(outputCorked());
+    const std::int64_t heardAtPause = *engine.sampleTime();
+    ASSERT_TRUE(recorder.recordFor(kSampleRate / 4));
+    EXPECT_EQ(engine.sampleTime(), heardAtPause) << "the position moved while paused";
+    engine.play();
     ASSERT_TRUE(spinUntil([&] { return completions.load() == 2; }));
-    EXPECT_FALSE(outputCorked());
     ASSERT_TRUE(recorder.recordFor(kSampleRate / 2));
+    engine.stop();
 
     const auto spans = recorder.loudSpans();
-    ASSERT_EQ(spans.size(), 2u);
+    ASSERT_EQ(spans.size(), 3u);
     expectTone(spans[0], 0.3);
-    expectTone(spans[1], 0.5);
+    EXPECT_NEAR(spans[1].length() + spans[2].length(), 0.5 * kSampleRate, 0.01 * 0.5 * kSampleRate + 96);
+    // What had been heard at the pause is what the monitor recorded before it (give or take a block).
+    EXPECT_NEAR(double(heardAtPause), spans[1].length(), 0.02 * kSampleRate);
 }

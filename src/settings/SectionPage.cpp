@@ -1,0 +1,25 @@
+#include "settings/SectionPage.h"
+
+#include <QLayoutItem>
+#include <QVBoxLayout>
+
+namespace orvanta {
+
+SectionPage::SectionPage(SettingsServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(kCardSpacing);
+}
+
+void SectionPage::rebuild()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    build(m_column);
+}
+
+} // namespace orvanta
