@@ -14,13 +14,13 @@
 #include "onboarding/SymbolView.h"
 #include "platform/clock/Clock.h"
 #include "ui/Animator.h"
+#include "ui/VisualEffectView.h"
 #include "widget/FloatingWidgetViewModel.h"
 #include "widget/FloatingWindowController.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvanta {
@@ -30,11 +30,6 @@ using namespace onboarding;
 namespace {
 
 const QString kOpacity = QStringLiteral("contentOpacity");
-
-// The window's tint: X11 draws no blur behind windows, so the material is a dark fill, darkened a
-// little more as the content's own background does.
-const QColor kTint(38, 38, 41);
-constexpr double kTintDarkening = 0.1;
 
 constexpr int kContentPadding = 50;
 constexpr int kBarPadding = 40;
@@ -80,7 +75,12 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     m_animator = new Animator(m_env.clock, m_env.scheduler, this);
     m_animator->setValue(kOpacity, 1.0);
 
-    auto *root = new QVBoxLayout(this);
+    // X11 draws no blur behind windows: the material is the shared dark tint.
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    auto *background = new VisualEffectView(VisualEffectView::Material::underWindowBackground, this);
+    window->addWidget(background);
+    auto *root = new QVBoxLayout(background);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     m_header = buildHeader();
@@ -158,13 +158,6 @@ void OnboardingView::setTutorialPhase(int phase)
 QWidget *OnboardingView::page(QWidget *content)
 {
     return content;
-}
-
-void OnboardingView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), kTint);
-    painter.fillRect(rect(), Palette::black(kTintDarkening));
 }
 
 QWidget *OnboardingView::buildHeader()

@@ -63,7 +63,6 @@ public:
     OnboardingTutorial &tutorial() const { return *m_tutorial; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
