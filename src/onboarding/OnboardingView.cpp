@@ -130,6 +130,7 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     connect(m_tutorial, &OnboardingTutorial::phaseChanged, this, [this](int phase) {
         // The widget stays open with its full controls while the look is chosen.
         m_env.widgetViewModel.setForceExpanded(phase == 4);
+        fadeInContent();
     });
 
     m_shownStep = m_viewModel->currentStep();
@@ -407,9 +408,7 @@ void OnboardingView::onStepChanged()
         m_pages[i]->setVisible(i == int(step));
     m_header->setVisible(step == OnboardingStep::welcome);
 
-    // The new screen fades in on the content spring.
-    m_animator->setValue(kOpacity, 0.0);
-    m_animator->animateTo(kOpacity, 1.0, Animation::spring(kContentSpringResponse, kContentSpringDamping));
+    fadeInContent();
 
     if (previous == OnboardingStep::tutorial)
         tutorialDisappeared();
@@ -418,6 +417,13 @@ void OnboardingView::onStepChanged()
     if (step == OnboardingStep::freeMinutes)
         m_viewModel->scheduleFreeMinutesAdvance();
     refresh();
+}
+
+void OnboardingView::fadeInContent()
+{
+    // The new screen or phase fades in on the content spring.
+    m_animator->setValue(kOpacity, 0.0);
+    m_animator->animateTo(kOpacity, 1.0, Animation::spring(kContentSpringResponse, kContentSpringDamping));
 }
 
 void OnboardingView::tutorialAppeared()

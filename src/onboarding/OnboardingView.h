@@ -78,6 +78,7 @@ private:
     QWidget *page(QWidget *content);
 
     void onStepChanged();
+    void fadeInContent();
     void refresh();
     bool canContinue() const;
     void continueFromBottomBar();
