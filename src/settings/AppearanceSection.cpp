@@ -72,12 +72,12 @@ void AppearanceSection::build(QVBoxLayout *column)
 
     auto *themes = new FlowLayout(kChipSpacing);
     for (WidgetTheme theme : allCases<WidgetTheme>()) {
-        auto *chip = chipButton({ 10, 8, 8, colors::blue() });
+        auto *chip = chipButton({ 10, 8, 8, system(SystemColor::blue) });
         chip->content()->setSpacing(6);
         chip->addContent(new Swatch(theme));
         chip->addContent(label(rawValue(theme), 11, QFont::Medium));
         chip->setAccessibleName(rawValue(theme));
-        setChipSelected(chip, speech.widgetTheme() == theme, colors::blue());
+        setChipSelected(chip, speech.widgetTheme() == theme, system(SystemColor::blue));
         connect(chip, &QAbstractButton::clicked, this, [this, theme] { m_services.speech.setWidgetTheme(theme); });
         themes->addWidget(chip);
     }

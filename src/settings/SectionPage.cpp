@@ -15,8 +15,11 @@ SectionPage::SectionPage(SettingsServices &services, QWidget *parent)
 void SectionPage::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        // Hidden at once: the old cards may still be handling the click that asked for this.
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     build(m_column);

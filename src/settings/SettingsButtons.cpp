@@ -40,7 +40,7 @@ FilledButton *chipButton(const ChipLook &look)
 
 void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFill)
 {
-    chip->setFill(selected ? selectedFill : colors::white(0.08));
+    chip->setFill(selected ? selectedFill : Palette::white(0.08));
     chip->setProperty("selected", selected);
     const QColor text = selected ? QColor(Qt::white) : toneColor(Tone::secondary);
     for (QLabel *l : chip->findChildren<QLabel *>()) {
@@ -56,7 +56,7 @@ void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFi
 
 FilledButton *describedChip(const QString &icon, const QString &title, const QString &description, bool selected)
 {
-    auto *chip = chipButton({ 10, 8, 8, colors::blue() });
+    auto *chip = chipButton({ 10, 8, 8, system(SystemColor::blue) });
     chip->content()->setSpacing(5);
     chip->addContent(symbol(icon, 10, toneColor(Tone::secondary)));
     auto *texts = vstack(1);
@@ -66,7 +66,7 @@ FilledButton *describedChip(const QString &icon, const QString &title, const QSt
     texts->addWidget(note);
     chip->addContent(wrap(texts));
     chip->setAccessibleName(title);
-    setChipSelected(chip, selected, colors::blue());
+    setChipSelected(chip, selected, system(SystemColor::blue));
     return chip;
 }
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace orvanta {
 
@@ -66,7 +67,10 @@ QString VoiceSection::speedLabel(float speed)
         return QStringLiteral("1x");
     if (speed == 0.5f)
         return QStringLiteral("0.5x");
-    return QString::asprintf("%.2gx", double(speed));
+    // The C library rounds a half to even, so 1.25 reads 1.2x.
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2gx", double(speed));
+    return QString::fromLatin1(text);
 }
 
 VoiceSection::VoiceSection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
@@ -93,16 +97,17 @@ void VoiceSection::build(QVBoxLayout *column)
     auto *voices = new FlowLayout(kChipSpacing);
     for (const QString &voice : SpeechManager::availableVoices()) {
         const bool selected = speech.selectedVoice() == voice;
-        auto *chip = chipButton({ 10, 6, 6, colors::blue() });
+        auto *chip = chipButton({ 10, 6, 6, system(SystemColor::blue) });
         chip->content()->setSpacing(4);
         chip->addContent(label(capitalizedWords(voice), 11, QFont::Medium));
         if (isRecommendedVoice(voice)) {
-            auto *star = symbol(QStringLiteral("star.fill"), 8, selected ? colors::white(0.9) : colors::yellow());
+            auto *star
+                = symbol(QStringLiteral("star.fill"), 8, selected ? Palette::white(0.9) : system(SystemColor::yellow));
             star->setProperty("ownColor", true);
             chip->addContent(star);
         }
         chip->setAccessibleName(capitalizedWords(voice));
-        setChipSelected(chip, selected, colors::blue());
+        setChipSelected(chip, selected, system(SystemColor::blue));
         connect(chip, &QAbstractButton::clicked, this, [this, voice] { selectVoice(voice); });
         voices->addWidget(chip);
     }
@@ -123,10 +128,10 @@ void VoiceSection::build(QVBoxLayout *column)
 
     auto *speeds = hstack(kChipSpacing);
     for (float speed : availableSpeeds()) {
-        auto *chip = chipButton({ 12, 6, 6, colors::blue() });
+        auto *chip = chipButton({ 12, 6, 6, system(SystemColor::blue) });
         chip->addContent(label(speedLabel(speed), 12, QFont::Medium));
         chip->setAccessibleName(speedLabel(speed));
-        setChipSelected(chip, speech.playbackSpeed() == speed, colors::blue());
+        setChipSelected(chip, speech.playbackSpeed() == speed, system(SystemColor::blue));
         connect(chip, &QAbstractButton::clicked, this, [this, speed] { m_services.speech.setPlaybackSpeed(speed); });
         speeds->addWidget(chip);
     }

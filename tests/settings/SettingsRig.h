@@ -1,0 +1,71 @@
+#pragma once
+
+// The settings window on test services: the narration engine on the manual output, the account
+// against the loopback fakes, credentials in a chosen store, the shortcuts on a fake hotkey service
+// and hand-driven time.
+
+#include "KeyCodes.h"
+#include "NarrationFixture.h"
+
+#include "app/HotkeyManager.h"
+#include "narration/TextCaptureManager.h"
+#include "settings/SettingsServices.h"
+#include "settings/SettingsView.h"
+
+#include <memory>
+
+namespace orvanta::test {
+
+class SettingsRig {
+public:
+    SettingsRig() : SettingsRig(nullptr) { }
+    // keychain: the credential store the window uses (the rig's in-memory one when null).
+    explicit SettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
+    {
+        account.attach(speech);
+        mapUsKeyboard(hotkeyService);
+    }
+    ~SettingsRig()
+    {
+        view.reset();
+        account.settle();
+    }
+
+    SettingsServices services()
+    {
+        return SettingsServices { speech, history, *account.authManager, *account.balance, *m_keychain, hotkeys,
+            hotkeyService, account.browser, account.accountConfig, time, time, [this] { return selectionReadable; },
+            [this] { ++explanations; }, [this] { ++updateChecks; } };
+    }
+    SettingsView &open(std::optional<SettingsSection> section)
+    {
+        view = std::make_unique<SettingsView>(services(), section);
+        view->resize(900, 600);
+        view->show();
+        drainEvents();
+        return *view;
+    }
+    KeychainHelper &keychain() { return *m_keychain; }
+
+    ScratchSettings settings;
+    QTemporaryDir dir;
+    ManualTime time;
+    audio::AudioEngine engine { audio::AudioEngine::Output::Manual, [this] { return time.mediaTime(); } };
+    HistoryManager history { dir.path(), time };
+    UsageManager usage { time, QLocale::c(), QTimeZone::utc() };
+    SpeechServices account { time, time };
+    TestSpeechManager speech { engine, time, time, history, usage };
+    FakeHotkeyService hotkeyService;
+    NoSyntheticKeyboard keyboard;
+    TextCaptureManager capture { keyboard, time, time };
+    HotkeyManager hotkeys { hotkeyService, capture, speech };
+    bool selectionReadable = false;
+    int explanations = 0;
+    int updateChecks = 0;
+    std::unique_ptr<SettingsView> view;
+
+private:
+    KeychainHelper *m_keychain;
+};
+
+} // namespace orvanta::test
