@@ -116,7 +116,8 @@ QSize CapsuleButton::sizeHint() const
     QSizeF pill = pillSize(look(), text());
     if (isSpinning())
         pill.rwidth() += kSpinnerRoom;
-    const QSize least = m_minimumContent + QSize(m_padding.left() + m_padding.right(), m_padding.top() + m_padding.bottom());
+    const QSize least
+        = m_minimumContent + QSize(m_padding.left() + m_padding.right(), m_padding.top() + m_padding.bottom());
     const int margin = glowMargin();
     return QSize(int(std::ceil(pill.width())), int(std::ceil(pill.height()))).expandedTo(least)
         + QSize(2 * margin, 2 * margin);

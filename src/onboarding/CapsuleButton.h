@@ -14,13 +14,11 @@ namespace orvanta {
 class Scheduler;
 class Timer;
 
-class CapsuleButton : public PillButton
-{
+class CapsuleButton : public PillButton {
     Q_OBJECT
 
 public:
-    struct Look
-    {
+    struct Look {
         QColor fill = Qt::transparent;
         QColor text = Qt::white;
         QColor border = Qt::transparent;
@@ -32,7 +30,7 @@ public:
 
     // The room the glow takes around the shape.
     static constexpr int kGlowMargin = 10;
-    static constexpr std::chrono::milliseconds kSpinnerFrame{33};
+    static constexpr std::chrono::milliseconds kSpinnerFrame { 33 };
 
     CapsuleButton(const QString &text, const QFont &font, const QMargins &padding, QWidget *parent = nullptr);
     ~CapsuleButton() override;

@@ -26,8 +26,7 @@ class OnboardingTutorial;
 class Scheduler;
 class SymbolView;
 
-class OnboardingView : public QWidget
-{
+class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
@@ -35,8 +34,7 @@ public:
     static constexpr int kHeight = 520;
 
     // What the view works with besides its model's services. They must outlive the view.
-    struct Environment
-    {
+    struct Environment {
         OnboardingViewModel::Services services;
         HotkeyManager &hotkeyManager;
         FloatingWidgetViewModel &widgetViewModel;

@@ -43,8 +43,7 @@ const char *kAnonKey = "onboarding-e2e-anon-key";
 const char *kEmail = "first.start@example.com";
 
 // Stands in for the desktop's browser: remembers every page the program asked for.
-class BrowserRecorder : public QObject
-{
+class BrowserRecorder : public QObject {
     Q_OBJECT
 
 public:
@@ -55,8 +54,7 @@ public Q_SLOTS:
 };
 
 // Unregisters the recorder before it goes, whichever way the test ends.
-struct BrowserHandlers
-{
+struct BrowserHandlers {
     explicit BrowserHandlers(BrowserRecorder &recorder)
     {
         for (const QString &scheme : schemes())
@@ -134,7 +132,7 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
         << instance.errorString().toStdString();
     OrvantaApp app;
     QObject::connect(&instance, &SingleInstance::messageReceived, &app.delegate(),
-                     [&app](const QString &message) { app.delegate().handleInstanceMessage(message); });
+        [&app](const QString &message) { app.delegate().handleInstanceMessage(message); });
     app.launch(std::nullopt);
 
     ASSERT_TRUE(spinUntil([&] { return app.delegate().onboardingWindow() != nullptr; })) << "no onboarding";
@@ -178,7 +176,8 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
     cursor.setPosition(0);
     cursor.setPosition(18, QTextCursor::KeepAnchor);
     field->setTextCursor(cursor);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+s") }), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+s") }), 0);
     ASSERT_TRUE(spinUntil([&] { return model.hasCompletedTryIt(); }, 20s)) << "the sample was not read aloud";
     const auto speech = backend.http().requests("POST", FakeSpeechServer::kBackendPath);
     ASSERT_EQ(speech.size(), 1u);
@@ -194,8 +193,8 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
     button(*view, "purchaseButton")->click();
     ASSERT_TRUE(spinUntil([&] { return browser.opened.size() > pagesBefore && !model.isPurchasing(); }));
     EXPECT_EQ(model.purchaseError(), std::nullopt);
-    EXPECT_TRUE(browser.opened.last().toString().contains(
-        QLatin1String("/api/auth/token-exchange?code=one-time-code&next=/api/credits/purchase-redirect?package=popular")));
+    EXPECT_TRUE(browser.opened.last().toString().contains(QLatin1String(
+        "/api/auth/token-exchange?code=one-time-code&next=/api/credits/purchase-redirect?package=popular")));
     backend.setBalance(1200 + 8 * 3600, 500);
     ASSERT_TRUE(deliver(QStringLiteral("orvanta://purchase/success")));
     ASSERT_TRUE(spinUntil([&] { return model.currentStep() == OnboardingStep::purchaseConfirmation; }, 20s));
@@ -203,7 +202,7 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
         return view->findChild<QLabel *>(QStringLiteral("balance"))->text() == QStringLiteral("Your balance: 8h 20m");
     }));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("purchasedHours"))->text(),
-              QStringLiteral("8 hours added to your account"));
+        QStringLiteral("8 hours added to your account"));
 
     button(*view, "confirmationContinueButton")->click();
     ASSERT_EQ(model.currentStep(), OnboardingStep::completion);

@@ -14,10 +14,9 @@ using namespace orvanta::test;
 namespace {
 
 // The window's own time runs by hand: it settles before each picture.
-class Shooter
-{
+class Shooter {
 public:
-    explicit Shooter(Screenshots &shots) : m_shots(shots) {}
+    explicit Shooter(Screenshots &shots) : m_shots(shots) { }
 
     void shoot(OnboardingViewRig &rig, const QString &state)
     {
@@ -79,7 +78,7 @@ void run(Shooter &shooter)
     view.setTutorialPhase(5);
     shooter.shoot(rig, QStringLiteral("05-tutorial-5-shortcut"));
     rig.hotkeys.updateHotkey(HotkeyKey::fromCarbonCode(0x23).value_or(HotkeyManager::defaultKey),
-                             ModifierFlag::control | ModifierFlag::option | ModifierFlag::shift | ModifierFlag::command);
+        ModifierFlag::control | ModifierFlag::option | ModifierFlag::shift | ModifierFlag::command);
     shooter.shoot(rig, QStringLiteral("05-tutorial-5-shortcut-four-modifiers"));
 
     rig.goTo(OnboardingStep::pricing);
