@@ -12,9 +12,44 @@
 #include "settings/SettingsServices.h"
 #include "settings/SettingsView.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+
 #include <memory>
 
 namespace orvanta::test {
+
+// The texts of the labels under root that are on screen, in tree order.
+inline QStringList visibleTexts(const QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root->window()) && label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// The visible button under root with that accessible name, or null.
+inline QAbstractButton *button(const QWidget *root, const QString &name)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->accessibleName() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+// Clicks the visible button with that accessible name; false when there is none.
+inline bool click(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = button(root, name);
+    if (!b)
+        return false;
+    b->click();
+    drainEvents();
+    return true;
+}
 
 class SettingsRig {
 public:
