@@ -51,7 +51,7 @@ TEST(AccountSection, StoredTokenStillBeingCheckedShowsSignInAboveAccountMode)
     ScriptedResponse slow = ScriptedResponse::json(200,
         R"({"id":"id-1","aud":"authenticated","role":"authenticated","email":"reader@example.com",)"
         R"("app_metadata":{"provider":"google"},"created_at":"2026-01-01T00:00:00Z"})");
-    slow.delay = std::chrono::milliseconds(500);
+    slow.delay = std::chrono::seconds(3);
     rig.account.auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
     rig.account.restartAccount();
     ASSERT_EQ(rig.account.authManager->state().kind(), AuthState::Kind::unknown);
