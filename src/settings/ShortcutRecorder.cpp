@@ -96,6 +96,8 @@ void ShortcutRecorder::setRecording(bool recording)
     if (recording == m_recording)
         return;
     if (recording) {
+        // Another box hands the keyboard back first, so the grabs stay suspended for this one.
+        Q_EMIT aboutToRecord();
         m_recording = true;
         m_hotkeys.suspendGrabs();
         grabKeyboard();
