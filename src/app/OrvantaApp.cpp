@@ -99,6 +99,11 @@ OrvantaApp::OrvantaApp()
 
 OrvantaApp::~OrvantaApp() = default;
 
+void OrvantaApp::configureApplication()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
 void OrvantaApp::launch(const std::optional<QString> &startUrl)
 {
     m_tray->show();

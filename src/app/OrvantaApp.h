@@ -47,6 +47,9 @@ public:
     OrvantaApp();
     ~OrvantaApp() override;
 
+    // What main() sets on the application: closing onboarding or settings leaves the program running.
+    static void configureApplication();
+
     // Shows the tray icon and runs the delegate's launch; a start URL is handled once that is done.
     void launch(const std::optional<QString> &startUrl);
     AppDelegate &delegate() { return *m_delegate; }

@@ -18,8 +18,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication application(argc, argv);
-    // Closing onboarding or settings leaves the tray program running.
-    QApplication::setQuitOnLastWindowClosed(false);
+    OrvantaApp::configureApplication();
 
     // The browser starts "orvanta URL"; a start by hand has no argument.
     std::optional<QString> startUrl;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace orvanta {
 
@@ -440,7 +441,10 @@ QRectF FloatingWidgetView::controlHitRect(Control control) const
 
 QString FloatingWidgetView::speedText() const
 {
-    return QString::asprintf("%.1fx", double(speech().playbackSpeed()));
+    // C's formatting, whose rounding of the binary value gives 1.25 as "1.2" (Qt's own gives "1.3").
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fx", double(speech().playbackSpeed()));
+    return QString::fromLatin1(text);
 }
 
 QString FloatingWidgetView::accessibleLabel(Control control) const
@@ -827,7 +831,6 @@ void FloatingWidgetView::mouseMoveEvent(QMouseEvent *event)
 
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    m_viewModel.setDragging(true);
     if (m_scrubber.isScrubbing()) {
         m_scrubber.setScrubPosition(sliderValueAt(pos));
         return;
@@ -876,7 +879,6 @@ void FloatingWidgetView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPointF pos = event->position();
-    m_viewModel.setDragging(false);
     if (m_pressedControl) {
         const Control c = *m_pressedControl;
         m_pressedControl.reset();

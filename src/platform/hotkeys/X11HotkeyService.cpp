@@ -263,7 +263,6 @@ void X11HotkeyService::suspend()
     for (auto &[combination, grab] : m_grabs)
         if (grab.grabbed)
             ungrab(grab);
-    m_down.clear();
 }
 
 void X11HotkeyService::resume()
@@ -286,8 +285,7 @@ void X11HotkeyService::regrabAll()
         if (entry.grabbed)
             ungrab(entry);
     }
-    m_down.clear();
-    m_lastRelease.reset();
+    // Keys held now keep their state: their releases still come to this client.
     loadKeyboardMapping();
     for (auto &[combination, entry] : m_grabs)
         grab(combination, entry);
@@ -350,10 +348,12 @@ bool X11HotkeyService::keyPressed(std::uint8_t keyCode, std::uint16_t state, std
         return false;
 
     // Held keys repeat: with detectable auto-repeat as presses only, otherwise as a release and a
-    // press at the same time.
-    const bool repeat = m_down.count(keyCode) > 0
+    // press at the same time. A press long after the last one is new even without its release
+    // having been seen (another client's grab can take it).
+    const auto down = m_down.find(keyCode);
+    const bool repeat = (down != m_down.end() && time - down->second <= std::uint32_t(kLongestRepeatGap.count()))
         || (m_lastRelease && m_lastRelease->first == keyCode && m_lastRelease->second == time);
-    m_down.insert(keyCode);
+    m_down[keyCode] = time;
     m_lastRelease.reset();
     if (repeat)
         return true;

@@ -8,9 +8,9 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <chrono>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +22,10 @@ class X11HotkeyService : public HotkeyService, public QAbstractNativeEventFilter
     Q_OBJECT
 
 public:
+    // Longer than the delay before a held key starts repeating (660 ms by default) and than any
+    // gap between its repeats.
+    static constexpr std::chrono::milliseconds kLongestRepeatGap { 1000 };
+
     // On the application's X11 connection; without one (another platform) nothing is ever registered.
     explicit X11HotkeyService(QObject *parent = nullptr);
     ~X11HotkeyService() override;
@@ -71,9 +75,9 @@ private:
     bool m_suspended = false;
     bool m_regrabPending = false;
 
-    // Auto-repeat: a key whose press was reported stays down until its release; a release followed
-    // by a press at the same server time is the classic repeat pair.
-    std::set<std::uint8_t> m_down;
+    // Auto-repeat: the keys pressed and not yet released, with the server time of their last press;
+    // a release followed by a press at the same time is the classic repeat pair.
+    std::map<std::uint8_t, std::uint32_t> m_down;
     std::optional<std::pair<std::uint8_t, std::uint32_t>> m_lastRelease;
 };
 
