@@ -16,6 +16,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <type_traits>
 
 namespace orvanta::test {
 
@@ -51,18 +52,22 @@ inline bool click(const QWidget *root, const QString &name)
     return true;
 }
 
-class SettingsRig {
+template <typename Service> class BasicSettingsRig {
 public:
-    SettingsRig() : SettingsRig(nullptr) { }
+    BasicSettingsRig() : BasicSettingsRig(nullptr) { }
     // keychain: the credential store the window uses (the rig's in-memory one when null).
-    explicit SettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
+    explicit BasicSettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
     {
         account.attach(speech);
-        mapUsKeyboard(hotkeyService);
+        if constexpr (std::is_same_v<Service, FakeHotkeyService>)
+            mapUsKeyboard(hotkeyService);
     }
-    ~SettingsRig()
+    ~BasicSettingsRig()
     {
         view.reset();
+        // A trigger's capture still waiting for its copy ends before the manager goes.
+        time.advance(TextCaptureManager::kCopyWait);
+        drainEvents();
         account.settle();
     }
 
@@ -90,7 +95,7 @@ public:
     UsageManager usage { time, QLocale::c(), QTimeZone::utc() };
     SpeechServices account { time, time };
     TestSpeechManager speech { engine, time, time, history, usage };
-    FakeHotkeyService hotkeyService;
+    Service hotkeyService;
     NoSyntheticKeyboard keyboard;
     TextCaptureManager capture { keyboard, time, time };
     HotkeyManager hotkeys { hotkeyService, capture, speech };
@@ -102,5 +107,7 @@ public:
 private:
     KeychainHelper *m_keychain;
 };
+
+using SettingsRig = BasicSettingsRig<FakeHotkeyService>;
 
 } // namespace orvanta::test
