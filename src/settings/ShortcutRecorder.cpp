@@ -74,6 +74,8 @@ ShortcutRecorder::ShortcutRecorder(
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As tall as its keycaps also while it shows the prompt, so the rows do not jump.
+    setMinimumHeight(kKeycapMinimum + 2 * look.padding);
     rebuildContent();
 }
 

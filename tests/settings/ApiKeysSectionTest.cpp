@@ -36,6 +36,23 @@ QString shownMask(ApiKeysSection *keys)
     return keys->findChild<QLabel *>(QStringLiteral("maskedKey"))->text();
 }
 
+// The window on a credential store in memory, whose failures and reads a test controls.
+struct MemoryKeysFixture : ::testing::Test {
+    // Opens the window on the API Keys section with that key stored (none when absent).
+    ApiKeysSection *open(const std::optional<QString> &stored)
+    {
+        if (stored)
+            keychain.save(*stored, KeychainKey::openAIKey);
+        rig = std::make_unique<SettingsRig>(&keychain);
+        rig->open(SettingsSection::apiKeys);
+        return keysPage(*rig);
+    }
+
+    MemorySecretStore store;
+    KeychainHelper keychain { store, QStringLiteral("test.orvanta.settings") };
+    std::unique_ptr<SettingsRig> rig;
+};
+
 } // namespace
 
 // Through the desktop's secret service, as the program runs.
@@ -78,14 +95,9 @@ TEST(ApiKeysSection, KeyRoundTripThroughTheKeyring)
     keychain.remove(KeychainKey::openAIKey);
 }
 
-TEST(ApiKeysSection, AFailedSaveShowsTheErrorAndKeepsTheFieldOpen)
+TEST_F(MemoryKeysFixture, AFailedSaveShowsTheErrorAndKeepsTheFieldOpen)
 {
-    MemorySecretStore store;
-    KeychainHelper keychain(store, QStringLiteral("test.orvanta.settings"));
-    keychain.save(QStringLiteral("sk-old-key-0000"), KeychainKey::openAIKey);
-    SettingsRig rig(&keychain);
-    rig.open(SettingsSection::apiKeys);
-    ApiKeysSection *keys = keysPage(rig);
+    ApiKeysSection *keys = open(QStringLiteral("sk-old-key-0000"));
 
     store.failWrites = true;
     typeAndSave(keys, QStringLiteral("sk-new-key-1111"));
@@ -101,44 +113,35 @@ TEST(ApiKeysSection, AFailedSaveShowsTheErrorAndKeepsTheFieldOpen)
     EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("sk-new-key-1111"));
 }
 
-TEST(ApiKeysSection, ReadsTheKeyringWhenShownNotWhenPainted)
+TEST_F(MemoryKeysFixture, ReadsTheKeyringWhenShownNotWhenPainted)
 {
-    MemorySecretStore store;
-    KeychainHelper keychain(store, QStringLiteral("test.orvanta.settings"));
-    keychain.save(QStringLiteral("sk-stored-12345"), KeychainKey::openAIKey);
-    SettingsRig rig(&keychain);
-    rig.open(SettingsSection::apiKeys);
-    ApiKeysSection *keys = keysPage(rig);
+    ApiKeysSection *keys = open(QStringLiteral("sk-stored-12345"));
     EXPECT_EQ(shownMask(keys), QStringLiteral("sk-s\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20222345"));
 
     const int reads = store.reads;
-    rig.view->repaint();
-    (void)rig.view->grab();
+    rig->view->repaint();
+    (void)rig->view->grab();
     EXPECT_EQ(store.reads, reads);
 
     // Changed elsewhere (another window of the program); shown again, the section reads it anew.
     keychain.save(QStringLiteral("sk-other-67890"), KeychainKey::openAIKey);
-    rig.view->navigateTo(SettingsSection::voice);
-    rig.view->navigateTo(SettingsSection::apiKeys);
+    rig->view->navigateTo(SettingsSection::voice);
+    rig->view->navigateTo(SettingsSection::apiKeys);
     EXPECT_GT(store.reads, reads);
     EXPECT_EQ(keys->apiKey(), QStringLiteral("sk-other-67890"));
 }
 
-TEST(ApiKeysSection, TextTypedButNotSavedSurvivesLeavingTheSection)
+TEST_F(MemoryKeysFixture, TextTypedButNotSavedSurvivesLeavingTheSection)
 {
-    MemorySecretStore store;
-    KeychainHelper keychain(store, QStringLiteral("test.orvanta.settings"));
-    SettingsRig rig(&keychain);
-    rig.open(SettingsSection::apiKeys);
-    ApiKeysSection *keys = keysPage(rig);
+    ApiKeysSection *keys = open(std::nullopt);
     keys->toggleKeyEditing();
     auto *field = keys->findChild<QLineEdit *>();
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
     field->setText(QStringLiteral("sk-half"));
     Q_EMIT field->textEdited(field->text());
 
-    rig.view->navigateTo(SettingsSection::usage);
-    rig.view->navigateTo(SettingsSection::apiKeys);
+    rig->view->navigateTo(SettingsSection::usage);
+    rig->view->navigateTo(SettingsSection::apiKeys);
     EXPECT_TRUE(keys->isEditingKey());
     EXPECT_EQ(field->text(), QStringLiteral("sk-half"));
     EXPECT_EQ(keychain.get(KeychainKey::openAIKey), std::nullopt);
