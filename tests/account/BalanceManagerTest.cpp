@@ -1,6 +1,9 @@
 #include "AccountFixture.h"
 #include "account/BalanceManager.h"
 
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace orvanta;
@@ -280,6 +283,73 @@ TEST_F(Balance, AnOutageOfTheAuthServiceShowsAnErrorAndKeepsTheSession)
     EXPECT_EQ(stored(KeychainKey::accessToken), expiring);
     EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
     EXPECT_EQ(balance->balanceSeconds(), 5400);
+}
+
+TEST_F(Balance, AKeyringThatCannotBeReadShowsAnErrorAndKeepsTheSession)
+{
+    // A refreshed token that the keyring would not take leaves the held value unknown; then the
+    // keyring stops answering.
+    store.failWrites = true;
+    keychain.save(QStringLiteral("not-kept"), KeychainKey::accessToken);
+    store.failReads = true;
+    time.advance(5s);
+    StderrCapture log;
+    refresh();
+    EXPECT_EQ(lastError(), "The keyring cannot be read");
+    EXPECT_TRUE(consoleLines(log).isEmpty());
+    drainEvents();
+    EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
+    EXPECT_EQ(store.size(), 2u);
+
+    store.failReads = false;
+    store.failWrites = false;
+    time.advance(5s);
+    refresh();
+    EXPECT_EQ(balance->lastError(), std::nullopt);
+    EXPECT_EQ(balanceRequests(), 2u);
+}
+
+TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)
+{
+    ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":7200,"minutes_remaining":120})");
+    slow.delay = 300ms;
+    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
+    time.advance(5s);
+    auto running = balance->refreshBalance();
+    ASSERT_TRUE(spinUntil([&] { return balanceRequests() == 2u; }));
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    ASSERT_TRUE(waitFor(running));
+    drainEvents();
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+    EXPECT_EQ(balance->minutesRemaining(), 0);
+    EXPECT_FALSE(balance->isLoading());
+    EXPECT_EQ(balance->lastError(), std::nullopt);
+}
+
+TEST_F(Balance, AManagerDestroyedWithARequestInFlightIsNotTouchedByTheAnswer)
+{
+    for (const bool usage : {false, true}) {
+        SCOPED_TRACE(usage ? "usage" : "balance");
+        ScriptedResponse slow = ScriptedResponse::json(200, usage ? R"({"narrations":1,"minutes":1,"seconds":60})"
+                                                                  : R"({"balance_seconds":60,"minutes_remaining":1})");
+        slow.delay = 200ms;
+        backend.http().enqueue("GET", usage ? FakeBackendServer::kUsagePath : FakeBackendServer::kBalancePath, slow);
+        backend.http().clearRequests();
+        time.advance(5s);
+        auto task = usage ? Task<void>() : balance->refreshBalance();
+        std::optional<Task<std::optional<BalanceManager::UsageStatsResponse>>> stats;
+        if (usage)
+            stats = balance->fetchUsageStats(QStringLiteral("week"));
+        ASSERT_TRUE(spinUntil([&] { return backend.http().requestCount() == 1; }));
+        QSignalSpy answered(&Http::manager(), &QNetworkAccessManager::finished);
+        balance.reset();
+        // The address sanitizer fails the test here if the answer reaches the freed manager.
+        ASSERT_TRUE(answered.wait(5000));
+        drainEvents();
+        balance = makeBalanceManager();
+        ASSERT_TRUE(spinUntil([&] { return !balance->isLoading() && balance->balanceSeconds() > 0; }));
+    }
 }
 
 TEST_F(Balance, WhileSignedOutARefreshOnlyZeroesTheBalance)
