@@ -85,7 +85,7 @@ public:
     TextCaptureManager capture{ SyntheticKeyboard::system(), Clock::system(), Scheduler::system() };
     HotkeyManager hotkeys{ hotkeyService, capture, speech };
     FloatingWidgetViewModel widgetModel{ speech, capture, time };
-    FloatingWindowController windowController{ widgetModel };
+    FloatingWindowController windowController{ widgetModel, time, time };
     RecordingBrowser checkoutBrowser;
     bool permitted = true;
     bool waylandSession = false;
