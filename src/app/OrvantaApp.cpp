@@ -3,12 +3,14 @@
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
 #include "app/TrayMenu.h"
+#include "account/KeychainHelper.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -115,11 +117,17 @@ void OrvantaApp::launch(const std::optional<QString> &startUrl)
         });
         m_tray->watchEmbedding();
     }
-    m_delegate->applicationDidFinishLaunching(startUrl);
-    if (reportsReady()) {
-        std::fprintf(stderr, "orvanta: ready\n");
-        std::fflush(stderr);
-    }
+    // What the keyring holds chooses the launch path: decided once its first read has answered,
+    // without blocking the event loop meanwhile.
+    KeychainHelper::shared().loaded().onDone([app = QPointer<OrvantaApp>(this), startUrl] {
+        if (!app)
+            return;
+        app->m_delegate->applicationDidFinishLaunching(startUrl);
+        if (reportsReady()) {
+            std::fprintf(stderr, "orvanta: ready\n");
+            std::fflush(stderr);
+        }
+    });
 }
 
 } // namespace orvanta

@@ -118,8 +118,8 @@ TEST_F(AppDelegateTest, LaunchOpensOnboardingOrRunsTheSetup)
     };
     for (const auto &c : cases) {
         resetSettings();
-        store.remove(keychain.service(), QStringLiteral("openai-api-key"));
-        store.remove(keychain.service(), QStringLiteral("access-token"));
+        keychain.remove(KeychainKey::openAIKey);
+        keychain.remove(KeychainKey::accessToken);
         steps.clear();
         if (c.completed)
             completeOnboarding();

@@ -37,7 +37,8 @@ TEST(LaunchDecision, FactsComeFromTheSettingsAndBothCredentials)
 
     LaunchFacts facts = readLaunchFacts(keychain);
     EXPECT_FALSE(facts.hasCompletedOnboarding || facts.ownKeyStored || facts.accessTokenStored);
-    EXPECT_EQ(store.reads, 2);
+    // The keychain read the three values once, at its start; the facts come from what it holds.
+    EXPECT_EQ(store.reads, 3);
 
     QSettings().setValue(QLatin1String(kHasCompletedOnboardingKey), true);
     ASSERT_TRUE(keychain.save(QStringLiteral("sk-own"), KeychainKey::openAIKey));
@@ -51,11 +52,10 @@ TEST(LaunchDecision, FactsComeFromTheSettingsAndBothCredentials)
     ASSERT_TRUE(keychain.save(QString(), KeychainKey::accessToken));
     EXPECT_TRUE(readLaunchFacts(keychain).accessTokenStored);
 
-    // A store that cannot be read counts as holding nothing; both reads are still made.
+    // A store that cannot be read counts as holding nothing.
     store.failReads = true;
-    store.reads = 0;
-    facts = readLaunchFacts(keychain);
+    KeychainHelper unreadable(store, QStringLiteral("test.orvanta.launch"));
+    facts = readLaunchFacts(unreadable);
     EXPECT_FALSE(facts.ownKeyStored || facts.accessTokenStored);
-    EXPECT_EQ(store.reads, 2);
     EXPECT_TRUE(shouldShowOnboarding(facts));
 }
