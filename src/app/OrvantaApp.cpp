@@ -5,11 +5,14 @@
 #include "app/TrayMenu.h"
 #include "app/UpdateChecker.h"
 #include "app/UpdateDialog.h"
+#include "account/KeychainHelper.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -112,11 +115,17 @@ void OrvantaApp::launch(const std::optional<QString> &startUrl)
         });
         m_tray->watchEmbedding();
     }
-    m_delegate->applicationDidFinishLaunching(startUrl);
-    if (reportsReady()) {
-        std::fprintf(stderr, "orvanta: ready\n");
-        std::fflush(stderr);
-    }
+    // What the keyring holds chooses the launch path: decided once its first read has answered,
+    // without blocking the event loop meanwhile.
+    KeychainHelper::shared().loaded().onDone([app = QPointer<OrvantaApp>(this), startUrl] {
+        if (!app)
+            return;
+        app->m_delegate->applicationDidFinishLaunching(startUrl);
+        if (reportsReady()) {
+            std::fprintf(stderr, "orvanta: ready\n");
+            std::fflush(stderr);
+        }
+    });
 }
 
 } // namespace orvanta
