@@ -120,7 +120,9 @@ int main(int argc, char **argv)
     }
     LibsecretStore store;
     KeychainHelper keychain(store, kService);
-    if (!keychain.save(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey)) {
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey);
+    if (!test::waitFor(saved) || !saved.result()) {
         std::fprintf(stderr, "no secret service: run through scripts/bench hotkey_to_sound\n");
         return 1;
     }
@@ -185,7 +187,7 @@ int main(int argc, char **argv)
         totals.push_back(total);
         overheads.push_back(total - fakeSend - copyWaitMs);
     }
-    keychain.remove(KeychainKey::openAIKey);
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     field.kill();
     field.waitForFinished(5000);
     XCloseDisplay(display);

@@ -101,7 +101,7 @@ void OrvantaApp::configureApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void OrvantaApp::launch(const std::optional<QString> &startUrl)
+Task<void> OrvantaApp::launch(std::optional<QString> startUrl)
 {
     m_tray->show();
     if (reportsReady()) {
@@ -112,7 +112,7 @@ void OrvantaApp::launch(const std::optional<QString> &startUrl)
         });
         m_tray->watchEmbedding();
     }
-    m_delegate->applicationDidFinishLaunching(startUrl);
+    co_await m_delegate->applicationDidFinishLaunching(std::move(startUrl));
     if (reportsReady()) {
         std::fprintf(stderr, "orvanta: ready\n");
         std::fflush(stderr);

@@ -51,7 +51,7 @@ public:
     static void configureApplication();
 
     // Shows the tray icon and runs the delegate's launch; a start URL is handled once that is done.
-    void launch(const std::optional<QString> &startUrl);
+    Task<void> launch(std::optional<QString> startUrl);
     AppDelegate &delegate() { return *m_delegate; }
     TrayMenu &tray() { return *m_tray; }
 
