@@ -101,7 +101,12 @@ void OrvantaApp::configureApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-Task<void> OrvantaApp::launch(std::optional<QString> startUrl)
+void OrvantaApp::launch(std::optional<QString> startUrl)
+{
+    detach(runLaunch(std::move(startUrl)));
+}
+
+Task<void> OrvantaApp::runLaunch(std::optional<QString> startUrl)
 {
     m_tray->show();
     if (reportsReady()) {

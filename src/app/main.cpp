@@ -44,6 +44,6 @@ int main(int argc, char **argv)
                      [&app](const QString &message) { app.delegate().handleInstanceMessage(message); });
     if (startUrl && !instance.isAcceptable(*startUrl))
         startUrl.reset();
-    detach(app.launch(startUrl));
+    app.launch(startUrl);
     return application.exec();
 }
