@@ -246,8 +246,9 @@ void HotkeyManager::setRegistered(Shortcut shortcut, bool registered)
         const QString combination = displayString(slot.key, slot.modifiers);
         if (!m_reported.contains(combination)) {
             m_reported.insert(combination);
-            qWarning().noquote()
-                << QStringLiteral("The shortcut %1 is in use by another program; it will not work.").arg(combination);
+            qWarning().noquote() << QStringLiteral(
+                "The shortcut %1 is in use by another program (or not on this keyboard); it will not work.")
+                                        .arg(combination);
         }
     }
     if (slot.registered == registered)

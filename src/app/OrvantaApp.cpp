@@ -3,12 +3,16 @@
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
 #include "app/TrayMenu.h"
+#include "app/UpdateChecker.h"
+#include "app/UpdateDialog.h"
+#include "account/KeychainHelper.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -23,12 +27,6 @@ Task<void> devivurSelection(SpeechManager &speech, TextCaptureManager &capture)
     // which ignores it.
     if (text)
         co_await speech.speak(*text);
-}
-
-void checkForUpdatesNow()
-{
-    QMessageBox::information(nullptr, QStringLiteral("Check for Updates"),
-                             QStringLiteral("This build of Orvanta does not check for updates."));
 }
 
 bool reportsReady()
@@ -89,12 +87,14 @@ OrvantaApp::OrvantaApp()
         m_speechManager,
         m_widgetViewModel,
         m_widgetViewModel.textCaptureManager(),
-        [] { checkForUpdatesNow(); },
+        [] { UpdateChecker::shared().checkForUpdates(); },
         [] { QApplication::quit(); },
     });
     m_tray = std::make_unique<TrayMenu>([this] { return menuFlags(m_speechManager, m_widgetViewModel); },
                                         [this](MenuAction action) { performMenuAction(action, *m_targets); });
     followMenuFlags(*m_tray, m_speechManager, m_widgetViewModel);
+    // Shortly after start, then daily; silent unless a newer version is on offer.
+    UpdateChecker::shared().startAutomaticChecks();
 }
 
 OrvantaApp::~OrvantaApp() = default;
@@ -115,11 +115,17 @@ void OrvantaApp::launch(const std::optional<QString> &startUrl)
         });
         m_tray->watchEmbedding();
     }
-    m_delegate->applicationDidFinishLaunching(startUrl);
-    if (reportsReady()) {
-        std::fprintf(stderr, "orvanta: ready\n");
-        std::fflush(stderr);
-    }
+    // What the keyring holds chooses the launch path: decided once its first read has answered,
+    // without blocking the event loop meanwhile.
+    KeychainHelper::shared().loaded().onDone([app = QPointer<OrvantaApp>(this), startUrl] {
+        if (!app)
+            return;
+        app->m_delegate->applicationDidFinishLaunching(startUrl);
+        if (reportsReady()) {
+            std::fprintf(stderr, "orvanta: ready\n");
+            std::fflush(stderr);
+        }
+    });
 }
 
 } // namespace orvanta

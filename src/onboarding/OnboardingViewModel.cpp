@@ -36,8 +36,8 @@ Task<void> showConfirmationAfterRefresh(QPointer<OnboardingViewModel> model, Bal
 
 // The hand-off: a one-time code for the signed-in account, then the browser on the exchange page.
 // Returns the failure's text, or none once the browser has the page.
-Task<std::optional<QString>> openCheckout(AuthManager &authManager, Browser &browser, QString backendUrl,
-                                          QString packageId)
+Task<std::optional<QString>> openCheckout(
+    AuthManager &authManager, Browser &browser, QString backendUrl, QString packageId)
 {
     try {
         const QString token = co_await authManager.getValidAccessToken();
@@ -54,7 +54,7 @@ Task<std::optional<QString>> openCheckout(AuthManager &authManager, Browser &bro
 }
 
 Task<void> runPurchase(QPointer<OnboardingViewModel> model, AuthManager &authManager, Browser &browser,
-                       QString backendUrl, QString packageId)
+    QString backendUrl, QString packageId)
 {
     const std::optional<QString> failure = co_await openCheckout(authManager, browser, backendUrl, packageId);
     if (!model)
@@ -77,13 +77,9 @@ OnboardingViewModel::~OnboardingViewModel() = default;
 
 OnboardingViewModel::Services OnboardingViewModel::sharedServices()
 {
-    return Services{ AuthManager::shared(),
-                     SpeechManager::shared(),
-                     BalanceManager::shared(),
-                     Browser::system(),
-                     Config::instance(),
-                     Scheduler::system(),
-                     [] { return TextCaptureManager::shared().checkAccessibilityPermission(); } };
+    return Services { AuthManager::shared(), SpeechManager::shared(), BalanceManager::shared(), Browser::system(),
+        Config::instance(), Scheduler::system(),
+        [] { return TextCaptureManager::shared().checkAccessibilityPermission(); } };
 }
 
 void OnboardingViewModel::subscribe()
@@ -110,14 +106,15 @@ void OnboardingViewModel::subscribe()
         },
         Qt::QueuedConnection);
 
-    connect(&AppEvents::shared(), &AppEvents::onboardingPurchaseSuccess, this,
-            &OnboardingViewModel::handlePurchaseSuccess);
+    connect(
+        &AppEvents::shared(), &AppEvents::onboardingPurchaseSuccess, this, &OnboardingViewModel::handlePurchaseSuccess);
 
     // The value is taken when it changes: a playback that starts and ends before the loop turns still counts.
     SpeechManager &speech = m_services.speechManager;
     connect(&speech, &SpeechManager::isPlayingChanged, this, [this] {
         const bool playing = m_services.speechManager.isPlaying();
-        QMetaObject::invokeMethod(this, [this, playing] { onPlaying(playing); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, playing] { onPlaying(playing); }, Qt::QueuedConnection);
     });
 }
 
@@ -126,7 +123,8 @@ void OnboardingViewModel::checkAccessibilityPermission()
     const bool answer = m_services.checkPermission();
     if (answer == m_hasPermissions)
         return;
-    QMetaObject::invokeMethod(this, [this, answer] { setHasPermissions(answer); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, answer] { setHasPermissions(answer); }, Qt::QueuedConnection);
 }
 
 void OnboardingViewModel::onAuthState(const AuthState &state)
@@ -179,8 +177,8 @@ void OnboardingViewModel::purchase(const QString &packageId)
     setIsPurchasing(true);
     setPurchaseError(std::nullopt);
     setPurchasedPackage(OnboardingPackage::withId(packageId));
-    detach(runPurchase(QPointer(this), m_services.authManager, m_services.browser, m_services.config.backendUrl,
-                       packageId));
+    detach(runPurchase(
+        QPointer(this), m_services.authManager, m_services.browser, m_services.config.backendUrl, packageId));
 }
 
 void OnboardingViewModel::finishPurchase(const std::optional<QString> &failure)
@@ -227,8 +225,8 @@ QUrl OnboardingViewModel::purchasePageUrl(const QString &backendUrl, const QStri
     // is escaped so that it cannot add parameters to either address.
     const QString next = QLatin1String(kPurchaseRedirectPath) + QStringLiteral("?package=")
         + QString::fromLatin1(QUrl::toPercentEncoding(packageId));
-    const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1() + "&next="
-        + QUrl::toPercentEncoding(next, kKeptInNextPath);
+    const QByteArray query
+        = url.query(QUrl::FullyEncoded).toLatin1() + "&next=" + QUrl::toPercentEncoding(next, kKeptInNextPath);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }

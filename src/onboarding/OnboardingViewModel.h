@@ -31,8 +31,7 @@ class Scheduler;
 class SpeechManager;
 class Timer;
 
-class OnboardingViewModel : public QObject
-{
+class OnboardingViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(orvanta::OnboardingStep currentStep READ currentStep WRITE setCurrentStep NOTIFY currentStepChanged)
     Q_PROPERTY(bool hasPermissions READ hasPermissions NOTIFY hasPermissionsChanged)
@@ -42,15 +41,15 @@ class OnboardingViewModel : public QObject
     Q_PROPERTY(bool isPurchasing READ isPurchasing NOTIFY isPurchasingChanged)
     Q_PROPERTY(std::optional<QString> purchaseError READ purchaseError NOTIFY purchaseErrorChanged)
     Q_PROPERTY(std::optional<orvanta::OnboardingPackage> selectedPackage READ selectedPackage WRITE setSelectedPackage
-                   NOTIFY selectedPackageChanged)
-    Q_PROPERTY(std::optional<orvanta::OnboardingPackage> purchasedPackage READ purchasedPackage NOTIFY
-                   purchasedPackageChanged)
+            NOTIFY selectedPackageChanged)
+    Q_PROPERTY(
+        std::optional<orvanta::OnboardingPackage> purchasedPackage READ purchasedPackage NOTIFY purchasedPackageChanged)
 
 public:
     // Between two checks of the selection permission.
-    static constexpr std::chrono::milliseconds kPermissionPollInterval{1000};
+    static constexpr std::chrono::milliseconds kPermissionPollInterval { 1000 };
     // The free-minutes screen moves on by itself this long after it appeared.
-    static constexpr std::chrono::milliseconds kFreeMinutesAdvanceDelay{3000};
+    static constexpr std::chrono::milliseconds kFreeMinutesAdvanceDelay { 3000 };
     // The user-defaults key read at launch to skip onboarding.
     static constexpr char kHasCompletedOnboardingKey[] = "hasCompletedOnboarding";
     // The backend's one-time-code request and the browser pages of the hand-off.
@@ -59,8 +58,7 @@ public:
     static constexpr char kPurchaseRedirectPath[] = "/api/credits/purchase-redirect";
 
     // What the view model works with. They must outlive it; the configuration is read at each request.
-    struct Services
-    {
+    struct Services {
         AuthManager &authManager;
         SpeechManager &speechManager;
         BalanceManager &balanceManager;

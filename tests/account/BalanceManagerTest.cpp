@@ -44,6 +44,15 @@ protected:
     {
         return backend.http().requests("GET", FakeBackendServer::kBalancePath).size();
     }
+    // Starts a refresh (past the throttle) whose answer, this body, the backend holds back a moment.
+    Task<void> startSlowRefresh(const std::string &body)
+    {
+        ScriptedResponse slow = ScriptedResponse::json(200, body);
+        slow.delay = 300ms;
+        backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
+        time.advance(5s);
+        return balance->refreshBalance();
+    }
     // Runs a refresh to its end.
     void refresh()
     {
@@ -145,11 +154,7 @@ TEST_F(Balance, TheThrottleMeasuresMonotonicTimeNotTheWallClock)
 
 TEST_F(Balance, ARefreshUnderWayMakesFurtherOnesReturnAtOnceWithoutMovingTheThrottle)
 {
-    ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
-    slow.delay = 300ms;
-    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
-    time.advance(5s);
-    auto running = balance->refreshBalance();
+    auto running = startSlowRefresh(R"({"balance_seconds":60,"minutes_remaining":1})");
     EXPECT_TRUE(balance->isLoading());
     time.advance(6s);
     auto second = balance->refreshBalance();
@@ -190,11 +195,7 @@ TEST_F(Balance, AForcedRefreshAsksAgainWithinTheThrottle)
 TEST_F(Balance, AForcedRefreshWaitsForTheOneUnderWayThenAsksOnceMore)
 {
     // The refresh under way was answered before the purchase went through.
-    ScriptedResponse stale = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
-    stale.delay = 300ms;
-    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, stale);
-    time.advance(5s);
-    auto running = balance->refreshBalance();
+    auto running = startSlowRefresh(R"({"balance_seconds":60,"minutes_remaining":1})");
     backend.setBalance(9000, 150);
     auto first = balance->refreshBalanceForced();
     auto second = balance->refreshBalanceForced();
@@ -311,11 +312,7 @@ TEST_F(Balance, AKeyringThatCannotBeReadShowsAnErrorAndKeepsTheSession)
 
 TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)
 {
-    ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":7200,"minutes_remaining":120})");
-    slow.delay = 300ms;
-    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
-    time.advance(5s);
-    auto running = balance->refreshBalance();
+    auto running = startSlowRefresh(R"({"balance_seconds":7200,"minutes_remaining":120})");
     ASSERT_TRUE(spinUntil([&] { return balanceRequests() == 2u; }));
     authManager->signOut();
     ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));

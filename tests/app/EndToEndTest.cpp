@@ -3,15 +3,13 @@
 // server's null sink. Speech comes from the loopback fake with a stored own key.
 
 #include "FakeSpeechServer.h"
+#include "ProgramCorner.h"
 #include "TestSupport.h"
 
 #include "account/KeychainHelper.h"
 #include "platform/secrets/LibsecretStore.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -91,25 +89,9 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     ASSERT_TRUE(keychain.save(kOwnKey, KeychainKey::openAIKey));
     keychain.remove(KeychainKey::accessToken);
 
-    // The program's own corner: settings with onboarding done, its own runtime and data folders.
-    QTemporaryDir home;
-    const QString config = home.filePath(QStringLiteral("config"));
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(config + QStringLiteral("/Orvanta"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    {
-        QSettings settings(config + QStringLiteral("/Orvanta/Orvanta.conf"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("hasCompletedOnboarding"), true);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("ORVANTA_SECRET_SERVICE"), kService);
+    test::ProgramCorner corner(kService);
+    QProcessEnvironment &env = corner.environment();
     env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
-    env.insert(QStringLiteral("ORVANTA_REPORT_READY"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     Program orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
     ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText().toStdString();

@@ -3,13 +3,14 @@
 // A HotkeyManager on a chosen hotkey service, with the narration engine of the narration tests
 // (manual audio and time, speech from the loopback fake) and a capture whose copy a test scripts.
 
+#include "CopyingKeyboard.h"
 #include "HotkeyPrinters.h"
 #include "NarrationFixture.h"
+#include "NoSelection.h"
 #include "StderrCapture.h"
 
 #include "app/HotkeyManager.h"
 #include "narration/TextCaptureManager.h"
-#include "platform/capture/SyntheticKeyboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,24 +20,6 @@
 #include <optional>
 
 namespace orvanta::test {
-
-// The focused application: on Control+C it puts `copies` on the clipboard (nothing when absent).
-class CopyingKeyboard : public SyntheticKeyboard {
-public:
-    bool available = true;
-    std::optional<QString> copies;
-    int copiesSent = 0;
-
-    bool isAvailable() const override { return available; }
-    void releaseHeldKeys() override { }
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override
-    {
-        ++copiesSent;
-        if (copies)
-            QGuiApplication::clipboard()->setText(*copies);
-    }
-};
 
 template <typename Service> class HotkeyTest : public NarrationTest {
 protected:

@@ -183,6 +183,7 @@ bool X11HotkeyService::grab(const Combination &combination, Grab &grab)
     const auto entry = hotkeys::entryForCarbonCode(combination.first);
     grab.keyCodes = entry ? keyCodesFor(entry->keysym) : std::vector<std::uint8_t> {};
     grab.modifierMask = xModifiers(combination.second);
+    grab.lockMasks = lockMasks();
     grab.grabbed = false;
     if (grab.keyCodes.empty())
         return false;
@@ -190,7 +191,7 @@ bool X11HotkeyService::grab(const Combination &combination, Grab &grab)
     // Checked grabs: another client's grab of the same combination answers with BadAccess.
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint8_t code : grab.keyCodes)
-        for (const std::uint16_t locks : lockMasks())
+        for (const std::uint16_t locks : grab.lockMasks)
             cookies.push_back(xcb_grab_key_checked(m_connection, 1, m_root, std::uint16_t(grab.modifierMask | locks),
                 code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
@@ -210,7 +211,7 @@ void X11HotkeyService::ungrab(Grab &grab)
 {
     // Only this client's own grabs are released; another program's stay.
     for (const std::uint8_t code : grab.keyCodes)
-        for (const std::uint16_t locks : lockMasks())
+        for (const std::uint16_t locks : grab.lockMasks)
             xcb_ungrab_key(m_connection, code, m_root, std::uint16_t(grab.modifierMask | locks));
     xcb_flush(m_connection);
 }
@@ -271,27 +272,32 @@ void X11HotkeyService::resume()
         return;
     m_suspended = false;
     if (m_connection)
-        regrabAll();
+        regrabAll(true);
 }
 
-void X11HotkeyService::regrabAll()
+void X11HotkeyService::regrabAll(bool afterSuspension)
 {
     m_regrabPending = false;
     if (m_suspended)
         return;
-    std::map<Combination, bool> before;
-    for (auto &[combination, entry] : m_grabs) {
-        before[combination] = entry.grabbed;
-        if (entry.grabbed)
-            ungrab(entry);
-    }
     // Keys held now keep their state: their releases still come to this client.
     loadKeyboardMapping();
-    for (auto &[combination, entry] : m_grabs)
+    const std::vector<std::uint16_t> locks = lockMasks();
+    std::vector<Combination> changed;
+    for (auto &[combination, entry] : m_grabs) {
+        const bool before = entry.grabbed;
+        if (!afterSuspension && entry.grabbed) {
+            const auto key = hotkeys::entryForCarbonCode(combination.first);
+            if (key && keyCodesFor(key->keysym) == entry.keyCodes && locks == entry.lockMasks)
+                continue; // a grab let go of and taken again could miss a press in between
+            ungrab(entry);
+        }
         grab(combination, entry);
-
+        if (entry.grabbed != before)
+            changed.push_back(combination);
+    }
     for (const auto &[id, combination] : m_registrations)
-        if (before[combination] != m_grabs[combination].grabbed)
+        if (std::find(changed.begin(), changed.end(), combination) != changed.end())
             Q_EMIT registeredChanged(id);
 }
 
@@ -301,7 +307,7 @@ void X11HotkeyService::scheduleRegrab()
     if (m_regrabPending)
         return;
     m_regrabPending = true;
-    QTimer::singleShot(0, this, &X11HotkeyService::regrabAll);
+    QTimer::singleShot(0, this, [this] { regrabAll(false); });
 }
 
 bool X11HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

@@ -47,6 +47,8 @@ private:
         bool grabbed = false;
         std::vector<std::uint8_t> keyCodes;
         std::uint16_t modifierMask = 0;
+        // The lock variants taken, so they are let go of as taken even after the keymap changed.
+        std::vector<std::uint16_t> lockMasks;
     };
 
     void loadKeyboardMapping();
@@ -54,7 +56,9 @@ private:
     std::vector<std::uint16_t> lockMasks() const;
     bool grab(const Combination &combination, Grab &grab);
     void ungrab(Grab &grab);
-    void regrabAll();
+    // After a keymap change only grabs whose key codes or lock modifiers moved are taken again;
+    // after a suspension all of them.
+    void regrabAll(bool afterSuspension);
     void scheduleRegrab();
     bool keyPressed(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time);
     bool keyReleased(std::uint8_t keyCode, std::uint32_t time);

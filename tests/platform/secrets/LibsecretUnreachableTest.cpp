@@ -1,28 +1,14 @@
 #include "StderrCapture.h"
+#include "SecretStoreCalls.h"
 #include "TestSupport.h"
 #include "platform/secrets/LibsecretStore.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvanta;
-
-namespace {
-
-// The store's answers, awaited on the event loop.
-std::optional<QByteArray> readNow(SecretStore &store, const QString &service, const QString &account)
-{
-    return test::settled(store.read(service, account)).bytes();
-}
-bool writeNow(SecretStore &store, const QString &service, const QString &account, const QByteArray &value)
-{
-    return test::settled(store.write(service, account, value));
-}
-bool removeNow(SecretStore &store, const QString &service, const QString &account)
-{
-    return test::settled(store.remove(service, account));
-}
-
-} // namespace
+using orvanta::test::readNow;
+using orvanta::test::removeNow;
+using orvanta::test::writeNow;
 
 TEST(LibsecretStoreUnreachable, ReadsAreUnavailableWritesFalseAndOneLineSaysWhy)
 {
