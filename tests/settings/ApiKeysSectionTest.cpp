@@ -123,11 +123,12 @@ TEST_F(MemoryKeysFixture, ReadsTheKeyringWhenShownNotWhenPainted)
     (void)rig->view->grab();
     EXPECT_EQ(store.reads, reads);
 
-    // Changed elsewhere (another window of the program); shown again, the section reads it anew.
+    // Changed elsewhere (another window of the program); shown again, the section reads it anew,
+    // from what the keychain holds (the keyring itself was read once, at start).
     keychain.save(QStringLiteral("sk-other-67890"), KeychainKey::openAIKey);
     rig->view->navigateTo(SettingsSection::voice);
     rig->view->navigateTo(SettingsSection::apiKeys);
-    EXPECT_GT(store.reads, reads);
+    EXPECT_EQ(store.reads, reads);
     EXPECT_EQ(keys->apiKey(), QStringLiteral("sk-other-67890"));
 }
 
