@@ -128,36 +128,80 @@ Task<void> BalanceManager::refreshBalance()
     }
     if (m_isRefreshing)
         co_return;
-    m_isRefreshing = true;
     const auto now = m_clock.monotonicNow();
-    if (m_lastRefreshTime && now - *m_lastRefreshTime < kMinimumRefreshInterval) {
-        m_isRefreshing = false;
+    if (m_lastRefreshTime && now - *m_lastRefreshTime < kMinimumRefreshInterval)
+        co_return;
+    co_await startRefresh(now);
+}
+
+Task<void> BalanceManager::refreshBalanceForced()
+{
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 startedBefore = m_refreshesStarted;
+    while (m_isRefreshing) {
+        const Completion<void> running = m_refreshDone;
+        // A refresh that began after this call already sees what the caller wants seen.
+        const bool startedSinceCall = m_refreshesStarted > startedBefore;
+        co_await running;
+        if (startedSinceCall || !alive.alive())
+            co_return;
+    }
+    if (!m_authManager.state().isSignedIn()) {
+        setBalanceSeconds(0);
+        setMinutesRemaining(0);
         co_return;
     }
+    co_await startRefresh(m_clock.monotonicNow());
+}
+
+Task<void> BalanceManager::startRefresh(std::chrono::steady_clock::time_point now)
+{
+    m_isRefreshing = true;
+    ++m_refreshesStarted;
     // The start of this attempt, whatever its outcome, blocks the next few seconds.
     m_lastRefreshTime = now;
+    // Set before the refresh runs: whoever comes in while it waits finds this one.
+    const Completion<void> done;
+    m_refreshDone = done;
+    co_await performRefresh();
+    done.resolve();
+}
+
+Task<void> BalanceManager::performRefresh()
+{
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_authManager.sessionGeneration();
     setIsLoading(true);
     setLastError(std::nullopt);
 
     std::exception_ptr failure;
+    std::optional<BalanceAPIResponse> balance;
     try {
         const QString token = co_await m_authManager.getValidAccessToken();
-        const BalanceAPIResponse balance = co_await fetchBalance(token);
-        setBalanceSeconds(balance.balance_seconds);
-        setMinutesRemaining(balance.minutes_remaining);
+        if (alive.alive() && m_authManager.sessionGeneration() == session)
+            balance = co_await fetchBalance(token);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && !signOutOnAuthError(failure, QStringLiteral("Auth error during balance refresh: ")))
-        setLastError(localizedDescription(failure));
+    if (!alive.alive())
+        co_return;
+    // The balance, or the failure, of a session that has ended since is not this session's.
+    if (m_authManager.sessionGeneration() == session) {
+        if (balance) {
+            setBalanceSeconds(balance->balance_seconds);
+            setMinutesRemaining(balance->minutes_remaining);
+        } else if (failure && !signOutOnRefusal(failure, QStringLiteral("Auth error during balance refresh: "))) {
+            setLastError(localizedDescription(failure));
+        }
+    }
     setIsLoading(false);
     m_isRefreshing = false;
 }
 
-bool BalanceManager::signOutOnAuthError(const std::exception_ptr &failure, const QString &line)
+bool BalanceManager::signOutOnRefusal(const std::exception_ptr &failure, const QString &line)
 {
     // The access token cannot be had any more: the session is over.
-    if (!isAuthError(failure))
+    if (!isSessionRefusal(failure))
         return false;
     consoleLine(line + localizedDescription(failure));
     m_authManager.signOut();
@@ -202,13 +246,23 @@ void BalanceManager::openPurchasePage()
 
 Task<void> BalanceManager::openPurchaseWithExchangeCode()
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_authManager.sessionGeneration();
     QString code;
     std::exception_ptr failure;
     try {
         const QString token = co_await m_authManager.getValidAccessToken();
-        code = co_await generateExchangeCode(token);
+        if (alive.alive())
+            code = co_await generateExchangeCode(token);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!alive.alive())
+        co_return;
+    // A code of a session that has ended since would sign the browser in to that one.
+    if (!failure && m_authManager.sessionGeneration() != session) {
+        m_browser.openUrl(homePage());
+        co_return;
     }
     if (failure) {
         consoleLine(QStringLiteral("Failed to generate exchange code: ") + plainDescription(failure));
@@ -224,16 +278,21 @@ Task<std::optional<BalanceManager::UsageStatsResponse>> BalanceManager::fetchUsa
 {
     if (!m_authManager.state().isSignedIn())
         co_return std::nullopt;
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_authManager.sessionGeneration();
     std::optional<UsageAPIResponse> usage;
     std::exception_ptr failure;
     try {
         const QString token = co_await m_authManager.getValidAccessToken();
-        usage = co_await fetchUsage(token, period);
+        if (alive.alive())
+            usage = co_await fetchUsage(token, period);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive.alive() || m_authManager.sessionGeneration() != session)
+        co_return std::nullopt;
     if (failure) {
-        if (!signOutOnAuthError(failure, QStringLiteral("Auth error during usage stats fetch: ")))
+        if (!signOutOnRefusal(failure, QStringLiteral("Auth error during usage stats fetch: ")))
             consoleLine(QStringLiteral("Failed to fetch usage stats: ") + plainDescription(failure));
         co_return std::nullopt;
     }

@@ -6,6 +6,7 @@
 
 #include "account/BalanceAPIResponse.h"
 #include "account/UsageAPIResponse.h"
+#include "platform/async/Liveness.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -63,7 +64,11 @@ public:
     std::optional<QString> lastError() const { return m_lastError; }
 
     // Fetches and publishes the balance; never fails (failures go to lastError or sign the account out).
+    // Returns at once while another refresh runs or within the throttle of the last one.
     Task<void> refreshBalance();
+    // For a caller that knows the balance has just changed (a purchase): waits for a refresh under
+    // way, then fetches once more regardless of the throttle. Never fails, like refreshBalance().
+    Task<void> refreshBalanceForced();
     // The balance as hours and minutes: "59m", "1h", "1h 30m".
     QString balanceText() const;
     // Opens the purchase page through a one-time code while signed in, the home page otherwise.
@@ -85,13 +90,16 @@ private:
     void setupWakeObserver();
     void subscribeToAuthState();
     void onAuthState(const AuthState &state);
+    // Runs one refresh past the guards and keeps it as the refresh under way.
+    Task<void> startRefresh(std::chrono::steady_clock::time_point now);
+    Task<void> performRefresh();
 
     Task<BalanceAPIResponse> fetchBalance(QString accessToken);
     Task<UsageAPIResponse> fetchUsage(QString accessToken, QString period);
     Task<QString> generateExchangeCode(QString accessToken);
     QUrl homePage() const;
-    // For an AuthError: writes the line with its text, signs out and returns true.
-    bool signOutOnAuthError(const std::exception_ptr &failure, const QString &line);
+    // For an error that refuses the session: writes the line with its text, signs out and returns true.
+    bool signOutOnRefusal(const std::exception_ptr &failure, const QString &line);
 
     void setBalanceSeconds(qint64 value);
     void setMinutesRemaining(qint64 value);
@@ -107,11 +115,15 @@ private:
     // Monotonic, so a change of the wall clock neither blocks nor hurries refreshes.
     std::optional<std::chrono::steady_clock::time_point> m_lastRefreshTime;
     bool m_isRefreshing = false;
+    // Resolved when the refresh under way (or the last one) has ended; how many have started so far.
+    Completion<void> m_refreshDone;
+    quint64 m_refreshesStarted = 0;
 
     const Config &m_config;
     Clock &m_clock;
     Browser &m_browser;
     WakeSource &m_wakeSource;
+    Liveness m_liveness;
 };
 
 } // namespace orvanta

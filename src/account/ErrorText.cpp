@@ -40,12 +40,12 @@ QString plainDescription(const std::exception_ptr &error)
     return describe(error, true);
 }
 
-bool isAuthError(const std::exception_ptr &error)
+bool isSessionRefusal(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const AuthError &) {
-        return true;
+    } catch (const AuthError &e) {
+        return e.kind() != AuthError::Kind::networkError;
     } catch (...) {
         return false;
     }

@@ -12,6 +12,8 @@ namespace orvanta {
 QString localizedDescription(const std::exception_ptr &error);
 // The error's plain form for console lines: case name and payload for our own errors.
 QString plainDescription(const std::exception_ptr &error);
-bool isAuthError(const std::exception_ptr &error);
+// True when the error means the session is refused (an AuthError other than a network error):
+// only that ends a session; an outage or a transport failure keeps it.
+bool isSessionRefusal(const std::exception_ptr &error);
 
 } // namespace orvanta

@@ -174,6 +174,11 @@ void SpeechManager::setCurrentError(std::optional<SpeechError> value)
     publish(m_currentError, std::move(value), &SpeechManager::currentErrorChanged);
 }
 
+void SpeechManager::publishError(SpeechError error)
+{
+    setCurrentError(std::move(error));
+}
+
 void SpeechManager::setCurrentTime(double value)
 {
     publish(m_currentTime, value, &SpeechManager::currentTimeChanged);

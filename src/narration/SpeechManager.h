@@ -189,6 +189,9 @@ public:
     // Replace the position timer and the level tap (the widget's scrubbing restarts them).
     void startProgressTimer();
     void installLevelTap();
+    // Shows an error found outside the engine (the widget's empty selection, a missing permission)
+    // the way the engine shows its own; playback is left as it is.
+    void publishError(SpeechError error);
 
 Q_SIGNALS:
     void isProcessingChanged();

@@ -1,6 +1,9 @@
 #include "AccountFixture.h"
 #include "account/BalanceManager.h"
 
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace orvanta;
@@ -40,6 +43,15 @@ protected:
     std::size_t balanceRequests() const
     {
         return backend.http().requests("GET", FakeBackendServer::kBalancePath).size();
+    }
+    // Starts a refresh (past the throttle) whose answer, this body, the backend holds back a moment.
+    Task<void> startSlowRefresh(const std::string &body)
+    {
+        ScriptedResponse slow = ScriptedResponse::json(200, body);
+        slow.delay = 300ms;
+        backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
+        time.advance(5s);
+        return balance->refreshBalance();
     }
     // Runs a refresh to its end.
     void refresh()
@@ -142,11 +154,7 @@ TEST_F(Balance, TheThrottleMeasuresMonotonicTimeNotTheWallClock)
 
 TEST_F(Balance, ARefreshUnderWayMakesFurtherOnesReturnAtOnceWithoutMovingTheThrottle)
 {
-    ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
-    slow.delay = 300ms;
-    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
-    time.advance(5s);
-    auto running = balance->refreshBalance();
+    auto running = startSlowRefresh(R"({"balance_seconds":60,"minutes_remaining":1})");
     EXPECT_TRUE(balance->isLoading());
     time.advance(6s);
     auto second = balance->refreshBalance();
@@ -158,6 +166,49 @@ TEST_F(Balance, ARefreshUnderWayMakesFurtherOnesReturnAtOnceWithoutMovingTheThro
     // The skipped call did not move the throttle: 6 s after the last start, a refresh goes out.
     refresh();
     EXPECT_EQ(balanceRequests(), 3u);
+}
+
+TEST_F(Balance, AForcedRefreshAsksAgainWithinTheThrottle)
+{
+    // The set-up's refresh started just now; a purchase has changed the balance since.
+    backend.setBalance(9000, 150);
+    auto forced = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(forced));
+    EXPECT_EQ(balanceRequests(), 2u);
+    EXPECT_EQ(balance->balanceSeconds(), 9000);
+    EXPECT_EQ(balance->minutesRemaining(), 150);
+    EXPECT_FALSE(balance->isLoading());
+    // It counts as a refresh for the throttle.
+    time.advance(4s);
+    refresh();
+    EXPECT_EQ(balanceRequests(), 2u);
+
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    backend.http().clearRequests();
+    auto signedOut = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(signedOut));
+    EXPECT_EQ(backend.http().requestCount(), 0u);
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+}
+
+TEST_F(Balance, AForcedRefreshWaitsForTheOneUnderWayThenAsksOnceMore)
+{
+    // The refresh under way was answered before the purchase went through.
+    auto running = startSlowRefresh(R"({"balance_seconds":60,"minutes_remaining":1})");
+    backend.setBalance(9000, 150);
+    auto first = balance->refreshBalanceForced();
+    auto second = balance->refreshBalanceForced();
+    ASSERT_TRUE(waitFor(running));
+    EXPECT_FALSE(first.isDone());
+    EXPECT_FALSE(second.isDone());
+    EXPECT_EQ(balance->balanceSeconds(), 60);
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(balance->balanceSeconds(), 9000);
+    // Both callers were served by the one refresh that began after their calls.
+    EXPECT_EQ(balanceRequests(), 3u);
+    EXPECT_FALSE(balance->isLoading());
 }
 
 TEST_F(Balance, FailuresBecomeTheErrorTextAndKeepTheBalance)
@@ -211,6 +262,91 @@ TEST_F(Balance, AnAuthErrorSignsOutInsteadOfShowingAnError)
     EXPECT_EQ(authManager->state(), AuthState::signedOut());
     ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
     EXPECT_EQ(time.activeTimerCount(), 0);
+}
+
+TEST_F(Balance, AnOutageOfTheAuthServiceShowsAnErrorAndKeepsTheSession)
+{
+    // The stored token needs a refresh, and the service is in the middle of a deploy.
+    const std::string expiring = tokenExpiringIn(30);
+    keychain.save(QString::fromStdString(expiring), KeychainKey::accessToken);
+    for (int i = 0; i < 3; ++i)
+        auth.http().enqueue("POST", FakeAuthServer::kTokenPath, ScriptedResponse::json(503, "{}"));
+    time.advance(5s);
+    StderrCapture log;
+    auto task = balance->refreshBalance();
+    advanceOnceWaiting(2, 2s);
+    advanceOnceWaiting(2, 4s);
+    ASSERT_TRUE(waitFor(task));
+    EXPECT_EQ(lastError(), "Network error: The authentication service is unavailable (503)");
+    EXPECT_TRUE(consoleLines(log).isEmpty());
+    drainEvents();
+    EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
+    EXPECT_EQ(stored(KeychainKey::accessToken), expiring);
+    EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+    EXPECT_EQ(balance->balanceSeconds(), 5400);
+}
+
+TEST_F(Balance, AKeyringThatCannotBeReadShowsAnErrorAndKeepsTheSession)
+{
+    // A refreshed token that the keyring would not take leaves the held value unknown; then the
+    // keyring stops answering.
+    store.failWrites = true;
+    keychain.save(QStringLiteral("not-kept"), KeychainKey::accessToken);
+    store.failReads = true;
+    time.advance(5s);
+    StderrCapture log;
+    refresh();
+    EXPECT_EQ(lastError(), "The keyring cannot be read");
+    EXPECT_TRUE(consoleLines(log).isEmpty());
+    drainEvents();
+    EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
+    EXPECT_EQ(store.size(), 2u);
+
+    store.failReads = false;
+    store.failWrites = false;
+    time.advance(5s);
+    refresh();
+    EXPECT_EQ(balance->lastError(), std::nullopt);
+    EXPECT_EQ(balanceRequests(), 2u);
+}
+
+TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)
+{
+    auto running = startSlowRefresh(R"({"balance_seconds":7200,"minutes_remaining":120})");
+    ASSERT_TRUE(spinUntil([&] { return balanceRequests() == 2u; }));
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    ASSERT_TRUE(waitFor(running));
+    drainEvents();
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+    EXPECT_EQ(balance->minutesRemaining(), 0);
+    EXPECT_FALSE(balance->isLoading());
+    EXPECT_EQ(balance->lastError(), std::nullopt);
+}
+
+TEST_F(Balance, AManagerDestroyedWithARequestInFlightIsNotTouchedByTheAnswer)
+{
+    for (const bool usage : {false, true}) {
+        SCOPED_TRACE(usage ? "usage" : "balance");
+        ScriptedResponse slow = ScriptedResponse::json(200, usage ? R"({"narrations":1,"minutes":1,"seconds":60})"
+                                                                  : R"({"balance_seconds":60,"minutes_remaining":1})");
+        slow.delay = 200ms;
+        backend.http().enqueue("GET", usage ? FakeBackendServer::kUsagePath : FakeBackendServer::kBalancePath, slow);
+        backend.http().clearRequests();
+        time.advance(5s);
+        auto task = usage ? Task<void>() : balance->refreshBalance();
+        std::optional<Task<std::optional<BalanceManager::UsageStatsResponse>>> stats;
+        if (usage)
+            stats = balance->fetchUsageStats(QStringLiteral("week"));
+        ASSERT_TRUE(spinUntil([&] { return backend.http().requestCount() == 1; }));
+        QSignalSpy answered(&Http::manager(), &QNetworkAccessManager::finished);
+        balance.reset();
+        // The address sanitizer fails the test here if the answer reaches the freed manager.
+        ASSERT_TRUE(answered.wait(5000));
+        drainEvents();
+        balance = makeBalanceManager();
+        ASSERT_TRUE(spinUntil([&] { return !balance->isLoading() && balance->balanceSeconds() > 0; }));
+    }
 }
 
 TEST_F(Balance, WhileSignedOutARefreshOnlyZeroesTheBalance)

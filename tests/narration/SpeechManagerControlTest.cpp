@@ -259,3 +259,26 @@ TEST_F(SpeechManagerTest, StopEmptiesEverythingButTheErrorSpeedAndLevels)
     EXPECT_EQ(anything.count(), 0);
     EXPECT_EQ(s.activeBuffersCount(), 0);
 }
+
+TEST_F(SpeechManagerTest, APublishedErrorIsAnnouncedEachTimeAndLeavesPlaybackAlone)
+{
+    auto &s = speech();
+    s.load(pcmOf(24000));
+    render(4800);
+    ASSERT_TRUE(s.isPlaying());
+    QSignalSpy errors(&s, &SpeechManager::currentErrorChanged);
+    QSignalSpy playing(&s, &SpeechManager::isPlayingChanged);
+
+    s.publishError(SpeechError::noTextSelected());
+    s.publishError(SpeechError::noTextSelected());
+    EXPECT_EQ(errors.count(), 2);
+    EXPECT_EQ(s.currentError(), SpeechError::noTextSelected());
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_TRUE(s.hasContent());
+    EXPECT_EQ(playing.count(), 0);
+    render(2400);
+    EXPECT_EQ(s.currentFrame(), 7200);
+
+    s.publishError(SpeechError::accessibilityPermissionMissing());
+    EXPECT_EQ(s.currentError(), SpeechError::accessibilityPermissionMissing());
+}

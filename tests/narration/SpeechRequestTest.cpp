@@ -191,6 +191,41 @@ TEST_F(NarrationTest, AStoredAccessTokenChoosesTheBackendEvenWhenEmpty)
     EXPECT_TRUE(services.auth.http().requests().empty());
 }
 
+TEST_F(NarrationTest, AKeyringThatCannotBeReadRefusesThatNarrationOnly)
+{
+    services.signIn();
+    // A failed write leaves the held token unknown; then the keyring stops answering.
+    services.store.failWrites = true;
+    services.keychain.save(QStringLiteral("not-kept"), KeychainKey::accessToken);
+    services.store.failReads = true;
+    auto &s = speech();
+    speak(QStringLiteral("Some text"));
+    EXPECT_EQ(s.currentError(), SpeechError::notSignedIn());
+    EXPECT_FALSE(s.hasContent());
+    drainEvents();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(services.authManager->state().isSignedIn());
+
+    services.store.failReads = false;
+    services.store.failWrites = false;
+    server.streamPcm(SpeechEndpoint::Backend, sinePcm(9600));
+    speak(QStringLiteral("Other text"));
+    ASSERT_TRUE(requestsArrived(1));
+    EXPECT_EQ(server.requests()[0].endpoint, SpeechEndpoint::Backend);
+}
+
+TEST_F(NarrationTest, WithoutTheAuthenticationServiceTheOwnKeyNarrates)
+{
+    services.keychain.save(QString::fromLatin1(kOwnKey), KeychainKey::openAIKey);
+    services.keychain.save(QStringLiteral("a-stored-token"), KeychainKey::accessToken);
+    services.speechConfig.authAnonKey.clear();
+    server.streamPcm(SpeechEndpoint::OpenAi, sinePcm(9600));
+    speak(QStringLiteral("Some text"));
+    ASSERT_TRUE(requestsArrived(1));
+    EXPECT_EQ(server.requests()[0].endpoint, SpeechEndpoint::OpenAi);
+    EXPECT_EQ(services.keychain.get(KeychainKey::accessToken), QStringLiteral("a-stored-token"));
+}
+
 TEST_F(NarrationTest, TheBackendRefusesWhileTheSessionIsBeingChecked)
 {
     services.signIn();

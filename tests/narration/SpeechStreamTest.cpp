@@ -2,6 +2,7 @@
 // the history, the usage count and the balance, the failures of a request, and narrations that
 // are replaced while they wait or stream.
 
+#include "DroppingHttpServer.h"
 #include "NarrationFixture.h"
 
 #include "narration/NarrationText.h"
@@ -262,6 +263,9 @@ TEST_F(SpeechStream, NoResponseHeadIsAnInvalidResponse)
     });
     const QString notHttp = QStringLiteral("http://127.0.0.1:%1").arg(stranger.serverPort());
 
+    // A service that takes the request and drops the connection: the request is billed at most once.
+    DroppingHttpServer dropping(1);
+
     struct Case {
         const char *name;
         QString url;
@@ -271,6 +275,7 @@ TEST_F(SpeechStream, NoResponseHeadIsAnInvalidResponse)
         { "no connection", unreachable, false },
         { "not HTTP", notHttp, false },
         { "silent", QString::fromStdString(server.baseUrl()), true },
+        { "dropped", QString::fromStdString(dropping.baseUrl()), false },
     };
     Http::setTransferTimeout(300ms);
     for (const Case &c : cases) {
@@ -287,6 +292,8 @@ TEST_F(SpeechStream, NoResponseHeadIsAnInvalidResponse)
         EXPECT_EQ(s.loadedBytes(), 0) << c.name;
     }
     EXPECT_TRUE(m_history.sessions().isEmpty());
+    drainEvents();
+    EXPECT_EQ(dropping.requestCount(), 1u);
 }
 
 TEST_F(SpeechStream, ANewNarrationDropsTheOneItReplaces)

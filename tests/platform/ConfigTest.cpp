@@ -54,3 +54,59 @@ TEST(Config, EnvironmentOverridesApplyAndRefusedOnesKeepTheDefault)
     EXPECT_EQ(d.backendUrl, QString::fromLatin1(Config::kDefaultBackendUrl));
     EXPECT_TRUE(d.authAnonKey.isEmpty());
 }
+
+TEST(Config, UpdateFeedFollowsTheBackendUnlessNamedAndMustBeSecure)
+{
+    struct Case
+    {
+        const char *backend;  // nullptr = unset
+        const char *feed;     // nullptr = unset
+        const char *expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "https://orvanta.app/appcast.xml"},
+        {"http://127.0.0.1:4000/", nullptr, "http://127.0.0.1:4000/appcast.xml"},
+        {nullptr, "https://updates.example.com/feed.xml?channel=stable", "https://updates.example.com/feed.xml?channel=stable"},
+        {nullptr, "http://127.0.0.1:9/appcast.xml", "http://127.0.0.1:9/appcast.xml"},
+        // Refused: the feed decides what the user is offered, so it comes only over https.
+        {nullptr, "http://updates.example.com/appcast.xml", "https://orvanta.app/appcast.xml"},
+        {nullptr, "https://user:secret@updates.example.com/appcast.xml", "https://orvanta.app/appcast.xml"},
+        {nullptr, "file:///tmp/appcast.xml", "https://orvanta.app/appcast.xml"},
+        {nullptr, "appcast.xml", "https://orvanta.app/appcast.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.feed ? c.feed : "(no feed override)");
+        c.backend ? qputenv(Config::kBackendUrlVar, c.backend) : qunsetenv(Config::kBackendUrlVar);
+        c.feed ? qputenv(Config::kUpdateFeedUrlVar, c.feed) : qunsetenv(Config::kUpdateFeedUrlVar);
+        EXPECT_EQ(Config::fromEnvironment().updateFeedUrl.toStdString(), c.expected);
+    }
+    qunsetenv(Config::kBackendUrlVar);
+    qunsetenv(Config::kUpdateFeedUrlVar);
+}
+
+TEST(Config, UrlSchemeOverridesAreCheckedAndLowerCased)
+{
+    struct Case
+    {
+        const char *value; // nullptr = unset
+        const char *expected;
+    };
+    const Case cases[] = {
+        {nullptr, "orvanta"},
+        {"orvanta-test", "orvanta-test"},
+        {"Orvanta+Dev.2", "orvanta+dev.2"},
+        {"", "orvanta"},
+        {"2orvanta", "orvanta"},
+        {"orvanta://", "orvanta"},
+        {"or vanta", "orvanta"},
+        {"https:", "orvanta"},
+    };
+    for (const auto &c : cases) {
+        if (c.value)
+            qputenv(Config::kUrlSchemeVar, c.value);
+        else
+            qunsetenv(Config::kUrlSchemeVar);
+        EXPECT_EQ(Config::fromEnvironment().urlScheme.toStdString(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+    qunsetenv(Config::kUrlSchemeVar);
+}

@@ -1,3 +1,4 @@
+#include "DroppingHttpServer.h"
 #include "FakeHttpServer.h"
 #include "TestSupport.h"
 #include "platform/net/Http.h"
@@ -67,5 +68,44 @@ TEST(Http, NoConnectionAndSilenceAreTransportErrors)
         FAIL() << "expected a transport error";
     } catch (const TransportError &e) {
         EXPECT_FALSE(e.text().isEmpty());
+    }
+}
+
+TEST(Http, ARequestWhoseConnectionClosesBeforeTheReplyIsNotSentAgain)
+{
+    struct Case
+    {
+        const char *method;
+        QByteArray body;
+        bool streamed;
+    };
+    const std::vector<Case> cases = {
+        {"POST", R"({"input":"billed once"})", false},
+        {"POST", R"({"input":"billed once"})", true},
+        {"POST", {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.streamed ? " streamed" : "") + (c.body.isEmpty() ? " empty" : ""));
+        test::DroppingHttpServer server(1);
+        const QUrl url(QString::fromStdString(server.baseUrl()) + QStringLiteral("/speech"));
+        bool failed = false;
+        if (c.streamed) {
+            QNetworkReply *reply = Http::start(Http::request(url), c.method, c.body);
+            ASSERT_TRUE(test::spinUntil([&] { return reply->isFinished(); }));
+            failed = Http::statusOf(reply) == 0;
+            delete reply;
+        } else {
+            auto sent = Http::send(Http::request(url), c.method, c.body);
+            ASSERT_TRUE(test::waitFor(sent));
+            try {
+                sent.result();
+            } catch (const TransportError &) {
+                failed = true;
+            }
+        }
+        EXPECT_TRUE(failed);
+        // Nothing else arrives later either.
+        test::drainEvents();
+        EXPECT_EQ(server.requestCount(), 1u);
     }
 }

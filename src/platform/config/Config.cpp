@@ -31,6 +31,19 @@ QString baseUrlFromEnvironment(const char *var, const char *fallback)
     return url;
 }
 
+QString feedUrlFromEnvironment(const char *var, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(var).trimmed();
+    if (value.isEmpty())
+        return fallback;
+    QString why;
+    if (!Config::isSecureUrl(QUrl(value, QUrl::StrictMode), &why)) {
+        std::fprintf(stderr, "%s refused: %s; using %s\n", var, qPrintable(why), qPrintable(fallback));
+        return fallback;
+    }
+    return value;
+}
+
 QString textFromEnvironment(const char *var, const char *fallback)
 {
     return qEnvironmentVariableIsSet(var) ? qEnvironmentVariable(var) : QString::fromLatin1(fallback);
@@ -52,17 +65,41 @@ QString Config::normaliseBaseUrl(const QString &value, QString *why)
         *why = QStringLiteral("a base URL carries no query, fragment or user");
         return {};
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http")) {
-        if (!isLoopbackHost(url.host())) {
-            *why = QStringLiteral("plain http is accepted only for loopback hosts");
-            return {};
-        }
-    } else if (scheme != QLatin1String("https")) {
-        *why = QStringLiteral("the scheme must be https");
+    if (!isSecureUrl(url, why))
         return {};
-    }
     return text;
+}
+
+bool Config::isSecureUrl(const QUrl &url, QString *why)
+{
+    QString reason;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        reason = QStringLiteral("not an absolute URL");
+    else if (!url.userInfo().isEmpty())
+        reason = QStringLiteral("the address carries a user or password");
+    else if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+        reason = QStringLiteral("plain http is accepted only for loopback hosts");
+    else if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        reason = QStringLiteral("the scheme must be https");
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
+}
+
+QString Config::normaliseUrlScheme(const QString &value)
+{
+    const QString scheme = value.trimmed().toLower();
+    if (scheme.isEmpty() || scheme.front() < QLatin1Char('a') || scheme.front() > QLatin1Char('z'))
+        return {};
+    for (const QChar c : scheme) {
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')
+            || c == QLatin1Char('.');
+        if (!allowed)
+            return {};
+    }
+    return scheme;
 }
 
 Config Config::fromEnvironment()
@@ -71,10 +108,20 @@ Config Config::fromEnvironment()
     c.backendUrl = baseUrlFromEnvironment(kBackendUrlVar, kDefaultBackendUrl);
     c.authUrl = baseUrlFromEnvironment(kAuthUrlVar, kDefaultAuthUrl);
     c.openAiUrl = baseUrlFromEnvironment(kOpenAiUrlVar, kDefaultOpenAiUrl);
+    c.openAiAccountUrl = baseUrlFromEnvironment(kOpenAiAccountUrlVar, kDefaultOpenAiAccountUrl);
     c.authAnonKey = textFromEnvironment(kAuthAnonKeyVar, kDefaultAuthAnonKey);
     c.secretService = textFromEnvironment(kSecretServiceVar, kDefaultSecretService);
+    c.updateFeedUrl = feedUrlFromEnvironment(kUpdateFeedUrlVar, c.backendUrl + QLatin1String(kDefaultUpdateFeedPath));
     if (c.secretService.isEmpty())
         c.secretService = QString::fromLatin1(kDefaultSecretService);
+    c.urlScheme = QString::fromLatin1(kDefaultUrlScheme);
+    if (qEnvironmentVariableIsSet(kUrlSchemeVar)) {
+        const QString scheme = normaliseUrlScheme(qEnvironmentVariable(kUrlSchemeVar));
+        if (scheme.isEmpty())
+            std::fprintf(stderr, "%s refused: not a URL scheme; using %s\n", kUrlSchemeVar, kDefaultUrlScheme);
+        else
+            c.urlScheme = scheme;
+    }
     return c;
 }
 

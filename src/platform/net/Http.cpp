@@ -1,13 +1,57 @@
 #include "platform/net/Http.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QNetworkAccessManager>
+
+#include <algorithm>
+#include <cstring>
 
 namespace orvanta {
 
 namespace {
 
 std::chrono::milliseconds g_transferTimeout = Http::kDefaultTransferTimeout;
+
+// A request body that goes out at most once. When a connection closes before the reply, Qt sends
+// the request again on a new one, after rewinding its body; once the whole body has been read the
+// server may have the request and acted on it (a billed speech request, a refresh that rotates the
+// token), so the body refuses to rewind and the request fails instead. Before that the server
+// cannot have a complete request, and going out again is safe.
+class OneShotBody final : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data))
+    {
+        // Unbuffered: what was read is exactly what Qt took.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override
+    {
+        if (m_read >= m_data.size())
+            return false;
+        m_read = 0;
+        return true;
+    }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        if (m_read >= m_data.size())
+            return -1;
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
+        std::memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_data;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -29,7 +73,14 @@ QNetworkReply *Http::start(const QNetworkRequest &request, const QByteArray &met
 {
     if (body.isEmpty() && method != "POST" && method != "PUT")
         return manager().sendCustomRequest(request, method);
-    return manager().sendCustomRequest(request, method, body);
+    // Sent straight from the device (no copy Qt could replay), with its length announced.
+    QNetworkRequest once = request;
+    once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    once.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = manager().sendCustomRequest(once, method, device);
+    device->setParent(reply);
+    return reply;
 }
 
 bool Http::isHeaderSafe(const QString &credential)

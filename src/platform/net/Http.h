@@ -59,6 +59,8 @@ public:
     static Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body = {});
 
     // Starts a request whose reply the caller reads as it arrives (the caller owns the reply).
+    // A request with a body is sent at most once: when the connection closes before the reply,
+    // it fails instead of going out again.
     static QNetworkReply *start(const QNetworkRequest &request, const QByteArray &method, const QByteArray &body = {});
 
     // Credentials travel in Authorization headers: only printable ASCII without white space is sent.

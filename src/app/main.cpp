@@ -1,0 +1,49 @@
+// Builds the application and hands over: the single-instance claim comes before any shared manager
+// exists, so a second start only passes its URL on.
+
+#include "app/AppDelegate.h"
+#include "app/OrvantaApp.h"
+#include "app/SingleInstance.h"
+#include "platform/config/Config.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <optional>
+
+using namespace orvanta;
+
+int main(int argc, char **argv)
+{
+    QApplication::setOrganizationName(QStringLiteral("Orvanta"));
+    QApplication::setApplicationName(QStringLiteral("Orvanta"));
+    QApplication application(argc, argv);
+    OrvantaApp::configureApplication();
+
+    // The browser starts "orvanta URL"; a start by hand has no argument.
+    std::optional<QString> startUrl;
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty())
+        startUrl = arguments.first();
+
+    SingleInstance instance(Config::instance().urlScheme);
+    switch (instance.start(startUrl.value_or(QString::fromLatin1(SingleInstance::kOpenSettingsMessage)))) {
+    case SingleInstance::Role::forwarded:
+        return 0;
+    case SingleInstance::Role::failed:
+        std::fprintf(stderr, "Orvanta: could not reach the running program: %s\n", qPrintable(instance.errorString()));
+        return 1;
+    case SingleInstance::Role::primary:
+        if (!instance.isListening())
+            std::fprintf(stderr, "Orvanta: later starts cannot reach this one: %s\n", qPrintable(instance.errorString()));
+        break;
+    }
+
+    OrvantaApp app;
+    QObject::connect(&instance, &SingleInstance::messageReceived, &app.delegate(),
+                     [&app](const QString &message) { app.delegate().handleInstanceMessage(message); });
+    if (startUrl && !instance.isAcceptable(*startUrl))
+        startUrl.reset();
+    app.launch(startUrl);
+    return application.exec();
+}

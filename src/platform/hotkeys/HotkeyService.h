@@ -1,0 +1,58 @@
+#pragma once
+
+// System-wide keyboard shortcuts: a combination of one key (by its Carbon code, see KeyTable) and
+// modifier keys is grabbed for this program, and every physical press of it is reported once.
+// The system one grabs on the X11 root window; tests substitute their own.
+
+#include <QObject>
+
+#include <cstdint>
+#include <optional>
+
+namespace orvanta {
+
+// Modifier keys a combination can hold.
+enum HotkeyModifier : unsigned {
+    kHotkeyShift = 1u << 0,
+    kHotkeyControl = 1u << 1,
+    kHotkeyAlt = 1u << 2,
+    kHotkeySuper = 1u << 3,
+};
+
+class HotkeyService : public QObject {
+    Q_OBJECT
+
+public:
+    using Id = int;
+
+    using QObject::QObject;
+
+    // Grabs the combination and returns its registration. The id is given also when the grab failed
+    // (another program holds the combination, or no key produces it): isRegistered() tells. The same
+    // combination may be registered more than once; it stays grabbed while any registration holds it.
+    virtual Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) = 0;
+    // Drops a registration; unknown ids are ignored.
+    virtual void unregisterHotkey(Id id) = 0;
+    // Whether the registration's combination is grabbed and fires.
+    virtual bool isRegistered(Id id) const = 0;
+
+    // Lets go of every grab while the user records a new shortcut, keeping the registrations and
+    // their registered state; resume() grabs them again.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+
+    // The Carbon code of the key with this X key code (QKeyEvent::nativeScanCode()) in the current
+    // keyboard mapping, or none for a key outside the key table.
+    virtual std::optional<std::uint32_t> carbonCodeForKeyCode(std::uint32_t keyCode) const = 0;
+
+    // The hotkeys of the display the application runs on.
+    static HotkeyService &system();
+
+Q_SIGNALS:
+    // Once per physical press of a registered combination, for each registration holding it.
+    void pressed(int id);
+    // A registration's isRegistered() changed (after a keyboard mapping change or a resume).
+    void registeredChanged(int id);
+};
+
+} // namespace orvanta

@@ -1,0 +1,174 @@
+#pragma once
+
+// The whole content of the floating panel: one widget the size of the panel that paints the pill in
+// its middle. Collapsed the pill is a thin capsule (a wider one with the live waveform while a
+// narration is prepared or played); under the pointer it opens into a card with the controls, the
+// progress row with full controls, and the error banner. The rest of the panel is transparent and
+// takes no clicks.
+//
+// Every motion runs on the injected clock and scheduler; nothing ticks while nothing visible moves.
+
+#include "ui/Animator.h"
+#include "widget/AudioLevelInterpolator.h"
+#include "widget/BorderEffects.h"
+#include "widget/PillSequencer.h"
+#include "widget/ProgressScrubber.h"
+#include "widget/WaveformBars.h"
+
+#include <QPainterPath>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvanta {
+
+class Clock;
+class FloatingWidgetViewModel;
+class Scheduler;
+class SpeechManager;
+class Timer;
+
+class FloatingWidgetView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Control { settings, stop, skipBack, playPause, skipForward, speed, toggle };
+
+    // Interval of the frames of the continuous motions: the turning border and the live waveform.
+    static constexpr std::chrono::milliseconds kFrameInterval{16};
+    // One turn of the shimmer border.
+    static constexpr double kShimmerTurnSeconds = 3.0;
+
+    FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock &clock, Scheduler &scheduler,
+                       QWidget *parent = nullptr);
+    ~FloatingWidgetView() override;
+
+    // Without a compositing manager nothing behind the panel shows through: the pill is painted
+    // opaque and without its shadow (the panel is shaped to it).
+    void setTranslucent(bool translucent);
+    bool isTranslucent() const { return m_translucent; }
+
+    // The pill as it is drawn now (mid-animation too), in widget coordinates, and its corner radius.
+    QRectF pillRect() const;
+    double pillCornerRadius() const;
+    QPainterPath pillPath() const;
+    // Where the pill is heading in the current state.
+    QSizeF targetPillSize() const;
+    double targetCornerRadius() const;
+    double shadowRadius() const;
+
+    // The controls present now, left to right, with their rectangles and click areas.
+    std::vector<Control> controls() const;
+    QRectF controlRect(Control control) const;
+    QRectF controlHitRect(Control control) const;
+    QString accessibleLabel(Control control) const;
+    QString speedText() const;
+    QRectF sliderRect() const;
+    QRectF bannerRect() const;
+    // The banner's message and whether it is a button, for the current error; nothing without one.
+    std::optional<QString> bannerMessage() const;
+    bool bannerIsAction() const;
+    QString elapsedText() const;
+    QString remainingText() const;
+
+    PillSequencer &sequencer() { return m_sequencer; }
+    BorderEffects &effects() { return m_effects; }
+    ProgressScrubber &scrubber() { return m_scrubber; }
+    bool isSweepEligible() const;
+    // True while the continuous frames or an animation run.
+    bool isAnimating() const;
+    // Waits for every animation under way to arrive (screenshots).
+    void settle();
+
+Q_SIGNALS:
+    // The pill's drawn shape changed: the panel's input shape follows it.
+    void pillShapeChanged();
+    // The user dragged the pill by hand: move the panel by that much.
+    void dragMoved(QPoint delta);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct Inputs
+    {
+        bool isPlaying = false;
+        bool isProcessing = false;
+        bool playingOrPaused = false;
+        bool hasError = false;
+        bool showFullControls = false;
+        bool sweepEligible = false;
+    };
+
+    SpeechManager &speech() const;
+    bool isLightMode() const;
+    bool isActive() const;
+    bool showsCompactRow() const;
+    QList<QColor> themeColors() const;
+    QColor accentColor() const;
+    QColor ink(double opacity) const;
+    QSizeF bannerSize() const;
+    QSizeF contentSize() const;
+    QPointF contentOrigin() const;
+
+    void engineChanged();
+    void retarget(const Animation &animation);
+    void updateContinuousFrames();
+    void frameTick();
+    void restartRotation();
+    void setHoveredControl(std::optional<Control> control);
+    std::optional<Control> controlAt(QPointF pos) const;
+    void trigger(Control control);
+    double sliderValueAt(QPointF pos) const;
+
+    void paintBackground(QPainter &p, const QRectF &pill, double radius);
+    void paintShimmer(QPainter &p, const QRectF &pill, double radius);
+    void paintSweep(QPainter &p, const QRectF &pill, double radius);
+    void paintCompactRow(QPainter &p, const QRectF &pill);
+    void paintControls(QPainter &p, double opacity);
+    void paintControl(QPainter &p, Control control, double opacity);
+    void paintPlayLabel(QPainter &p, const QRectF &label);
+    void paintProgressRow(QPainter &p, double opacity);
+    void paintBanner(QPainter &p, double opacity);
+    void paintLiveBars(QPainter &p, QPointF centre, AudioLevelInterpolator &interpolator);
+    void paintFlatBars(QPainter &p, QPointF centre);
+
+    FloatingWidgetViewModel &m_viewModel;
+    Clock &m_clock;
+    PillSequencer m_sequencer;
+    BorderEffects m_effects;
+    ProgressScrubber m_scrubber;
+    Animator m_animator;
+    std::unique_ptr<Timer> m_frameTimer;
+    // The two live waveforms (compact row and play button), each fresh when it appears.
+    AudioLevelInterpolator m_compactWave;
+    AudioLevelInterpolator m_buttonWave;
+    bool m_compactWaveShown = false;
+    bool m_buttonWaveShown = false;
+    double m_rotationStart = 0;
+    Inputs m_inputs;
+    bool m_translucent = true;
+    QRectF m_lastShape;
+
+    std::optional<Control> m_hoveredControl;
+    std::optional<Control> m_pressedControl;
+    bool m_pressedBanner = false;
+    bool m_pointerInPill = false;
+    bool m_pressedBackground = false;
+    bool m_draggingPanel = false;
+    QPoint m_pressGlobal;
+    QPoint m_lastDragGlobal;
+};
+
+} // namespace orvanta

@@ -1,0 +1,321 @@
+#include "ManualTime.h"
+#include "TestSupport.h"
+
+#include "app/SingleInstance.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace orvanta;
+using namespace std::chrono_literals;
+using orvanta::test::spinUntil;
+
+namespace {
+
+const QString kScheme = QStringLiteral("orvanta");
+
+// A client written by hand, to send what the program never would.
+struct RawClient
+{
+    explicit RawClient(const QString &path)
+    {
+        socket.connectToServer(path);
+        connected = spinUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5s);
+    }
+    // The server's answer line, or "" when it dropped the connection without one.
+    std::string answer()
+    {
+        spinUntil([&] { return received.contains('\n') || socket.state() == QLocalSocket::UnconnectedState; }, 5s);
+        received += socket.readAll();
+        return received.left(received.indexOf('\n')).toStdString();
+    }
+    bool dropped()
+    {
+        return spinUntil([&] {
+            received += socket.readAll();
+            return socket.state() == QLocalSocket::UnconnectedState;
+        }, 5s);
+    }
+
+    QLocalSocket socket;
+    QByteArray received;
+    bool connected = false;
+};
+
+class SingleInstanceServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_primary = std::make_unique<SingleInstance>(kScheme, m_dir.path(), m_time);
+        ASSERT_EQ(m_primary->start(QStringLiteral("open-settings")), SingleInstance::Role::primary)
+            << m_primary->errorString().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    test::ManualTime m_time;
+    std::unique_ptr<SingleInstance> m_primary;
+};
+
+} // namespace
+
+TEST_F(SingleInstanceServer, AcceptsOnlyItsOwnRequestsAsOneShortLine)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray sent;
+        std::string answer; // "" = dropped without an answer
+        bool delivered;
+    };
+    const QByteArray longest = "orvanta://auth/callback#" + QByteArray(8192 - 25, 'a');
+    const Case cases[] = {
+        {"sign-in callback", "orvanta://auth/callback#access_token=a.b.c\n", "ok", true},
+        {"open settings", "open-settings\n", "ok", true},
+        {"scheme in capitals, CRLF", "ORVANTA://purchase/success\r\n", "ok", true},
+        {"a foreign scheme", "https://example.com/\n", "refused", false},
+        {"a look-alike scheme", "orvantax://auth/callback\n", "refused", false},
+        {"a bare word", "settings\n", "refused", false},
+        {"white space inside", "orvanta://auth/call back\n", "refused", false},
+        {"a control character", "orvanta://auth/\x01\n", "refused", false},
+        {"not UTF-8", "orvanta://auth/\xff\xfe\n", "refused", false},
+        {"an empty line", "\n", "refused", false},
+        {"the longest line (8 KiB with its newline)", longest + "\n", "ok", true},
+        {"one byte more", longest + "a\n", "", false},
+        {"8 KiB and more without a newline", QByteArray(20000, 'x'), "", false},
+    };
+    ASSERT_EQ(longest.size() + 1, SingleInstance::kMaxMessageBytes);
+    for (const auto &c : cases) {
+        QSignalSpy delivered(m_primary.get(), &SingleInstance::messageReceived);
+        RawClient client(m_primary->socketPath());
+        ASSERT_TRUE(client.connected) << c.name;
+        client.socket.write(c.sent);
+        EXPECT_EQ(client.answer(), c.answer) << c.name;
+        EXPECT_TRUE(client.dropped()) << c.name;
+        test::drainEvents();
+        ASSERT_EQ(delivered.count(), c.delivered ? 1 : 0) << c.name;
+        if (c.delivered) {
+            QByteArray line = c.sent.left(c.sent.indexOf('\n'));
+            if (line.endsWith('\r'))
+                line.chop(1);
+            EXPECT_EQ(delivered.first().first().toString(), QString::fromLatin1(line)) << c.name;
+        }
+    }
+}
+
+TEST_F(SingleInstanceServer, AClientThatStaysSilentIsDroppedAndOthersAreStillServed)
+{
+    RawClient idle(m_primary->socketPath());
+    ASSERT_TRUE(idle.connected);
+    idle.socket.write("orvanta://auth/call"); // half a line, then nothing
+    test::drainEvents();
+    m_time.advance(SingleInstance::kIdleClientTimeout - 1ms);
+    test::drainEvents();
+    EXPECT_EQ(idle.socket.state(), QLocalSocket::ConnectedState);
+    m_time.advance(1ms);
+    EXPECT_TRUE(idle.dropped());
+    EXPECT_EQ(idle.answer(), "");
+
+    RawClient next(m_primary->socketPath());
+    next.socket.write("open-settings\n");
+    EXPECT_EQ(next.answer(), "ok");
+}
+
+TEST_F(SingleInstanceServer, TheSocketIsTheUsersAlone)
+{
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(m_primary->socketPath()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+}
+
+namespace {
+
+// One run of the probe program.
+class Probe
+{
+public:
+    Probe(const QString &dir, QStringList extra = {}, bool waitForGo = false)
+    {
+        if (waitForGo) {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PROBE_WAIT_FOR_GO"), QStringLiteral("1"));
+            m_process.setProcessEnvironment(env);
+        }
+        m_process.setProgram(QStringLiteral(SINGLE_INSTANCE_PROBE));
+        m_process.setArguments(QStringList{dir, kScheme} + extra);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+    }
+    ~Probe()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Waits for a line of its output.
+    bool waitForLine(const QString &line, std::chrono::milliseconds timeout = 10s)
+    {
+        return spinUntil([&] {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            return m_output.split(QLatin1Char('\n')).contains(line);
+        }, timeout);
+    }
+    bool finish(int *exitCode)
+    {
+        if (!spinUntil([&] { return m_process.state() == QProcess::NotRunning; }, 10s))
+            return false;
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        *exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        return true;
+    }
+    QString output()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output;
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+std::string describeExit(Probe &probe)
+{
+    int code = 0;
+    if (!probe.finish(&code))
+        return "still running";
+    return std::to_string(code) + " " + probe.output().trimmed().toStdString();
+}
+
+} // namespace
+
+TEST(SingleInstanceProcesses, ALaterStartHandsItsUrlOrTheSettingsRequestOverAndExits)
+{
+    QTemporaryDir dir;
+    Probe primary(dir.path());
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+
+    const QString url = QStringLiteral("orvanta://auth/callback#access_token=a.b.c&refresh_token=r");
+    Probe withUrl(dir.path(), {url});
+    EXPECT_EQ(describeExit(withUrl), "0 forwarded");
+    EXPECT_TRUE(primary.waitForLine(QStringLiteral("message ") + url));
+
+    Probe plain(dir.path());
+    EXPECT_EQ(describeExit(plain), "0 forwarded");
+    EXPECT_TRUE(primary.waitForLine(QStringLiteral("message open-settings")));
+
+    // A URL of another scheme is turned away, and the primary hears nothing of it.
+    Probe foreign(dir.path(), {QStringLiteral("https://example.com/")});
+    int code = 0;
+    ASSERT_TRUE(foreign.finish(&code));
+    EXPECT_EQ(code, 1);
+    // An over-long one does not even go out.
+    Probe oversized(dir.path(), {QStringLiteral("orvanta://auth/callback#") + QString(9000, QLatin1Char('a'))});
+    ASSERT_TRUE(oversized.finish(&code));
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(primary.output().contains(QLatin1String("example.com")));
+    EXPECT_FALSE(primary.output().contains(QLatin1String("aaaa")));
+}
+
+TEST(SingleInstanceProcesses, TheSocketOfAKilledPrimaryIsTakenOver)
+{
+    QTemporaryDir dir;
+    {
+        Probe first(dir.path());
+        ASSERT_TRUE(first.waitForLine(QStringLiteral("primary")));
+        ::kill(pid_t(first.process().processId()), SIGKILL);
+        ASSERT_TRUE(first.process().waitForFinished(5000));
+    }
+    SingleInstance paths(kScheme, dir.path(), Scheduler::system());
+    ASSERT_TRUE(QFileInfo::exists(paths.socketPath())); // left behind
+
+    Probe second(dir.path());
+    ASSERT_TRUE(second.waitForLine(QStringLiteral("primary")));
+    Probe third(dir.path(), {QStringLiteral("orvanta://purchase/success")});
+    EXPECT_EQ(describeExit(third), "0 forwarded");
+    EXPECT_TRUE(second.waitForLine(QStringLiteral("message orvanta://purchase/success")));
+}
+
+TEST(SingleInstanceProcesses, StartsAtTheSameMomentEndWithOnePrimary)
+{
+    constexpr int kStarts = 6;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < kStarts; ++i)
+        probes.push_back(std::make_unique<Probe>(dir.path(), QStringList{}, true));
+    for (auto &p : probes)
+        ASSERT_TRUE(p->process().waitForStarted(5000));
+    for (auto &p : probes)
+        p->process().write("go\n");
+
+    Probe *primary = nullptr;
+    int forwarded = 0;
+    ASSERT_TRUE(spinUntil([&] {
+        forwarded = 0;
+        int primaries = 0;
+        for (auto &p : probes) {
+            const QString out = p->output();
+            primaries += out.startsWith(QLatin1String("primary")) ? 1 : 0;
+            forwarded += out.startsWith(QLatin1String("forwarded")) ? 1 : 0;
+            if (out.startsWith(QLatin1String("primary")))
+                primary = p.get();
+        }
+        return primaries + forwarded == kStarts;
+    }, 20s));
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(forwarded, kStarts - 1);
+    EXPECT_TRUE(spinUntil([&] { return primary->output().count(QLatin1String("message open-settings")) == kStarts - 1; }));
+}
+
+TEST(SingleInstanceProcesses, AnOversizedMessageIsDroppedAndThePrimaryGoesOn)
+{
+    QTemporaryDir dir;
+    Probe primary(dir.path());
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+    SingleInstance paths(kScheme, dir.path(), Scheduler::system());
+
+    RawClient flood(paths.socketPath());
+    ASSERT_TRUE(flood.connected);
+    flood.socket.write("orvanta://auth/callback#" + QByteArray(64 * 1024, 'a') + "\n");
+    EXPECT_TRUE(flood.dropped());
+    EXPECT_EQ(flood.answer(), "");
+
+    Probe next(dir.path(), {QStringLiteral("orvanta://auth/error")});
+    EXPECT_EQ(describeExit(next), "0 forwarded");
+    EXPECT_TRUE(primary.waitForLine(QStringLiteral("message orvanta://auth/error")));
+    EXPECT_FALSE(primary.output().contains(QLatin1String("aaaa")));
+}
+
+TEST(SingleInstanceClaim, WithoutAPlaceForTheSocketTheProgramStillRunsAlone)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    test::ManualTime time;
+    for (const QString &where : {blocker.fileName(), blocker.fileName() + QStringLiteral("/below")}) {
+        SingleInstance instance(kScheme, where, time);
+        EXPECT_EQ(instance.start(QStringLiteral("open-settings")), SingleInstance::Role::primary) << where.toStdString();
+        EXPECT_FALSE(instance.isListening()) << where.toStdString();
+        EXPECT_FALSE(instance.errorString().isEmpty()) << where.toStdString();
+    }
+    SingleInstance working(kScheme, dir.path(), time);
+    ASSERT_EQ(working.start(QStringLiteral("open-settings")), SingleInstance::Role::primary);
+    EXPECT_TRUE(working.isListening());
+}

@@ -1,0 +1,245 @@
+// The panel on a real X server with a window manager: present on every desktop without taskbar or
+// pager entries, never taking the focus from the application being read, and letting clicks outside
+// the pill through to the window beneath. openbox is started here when no window manager runs.
+
+#include "NoSelection.h"
+#include "SpeechManagerHarness.h"
+
+#include "narration/TextCaptureManager.h"
+#include "platform/window/PanelWindow.h"
+#include "widget/FloatingWidgetView.h"
+#include "widget/FloatingWidgetViewModel.h"
+#include "widget/FloatingWindowController.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+using namespace orvanta;
+using namespace orvanta::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// A window manager that has finished starting: its check window exists (a stopped one leaves the
+// root property behind) and it announces what it supports.
+bool windowManagerRuns()
+{
+    const QString check
+        = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    const QString id = check.section(QLatin1Char('#'), 1).trimmed();
+    if (id.isEmpty())
+        return false;
+    if (!run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+             .contains(QLatin1String("window id")))
+        return false;
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+        .contains(QLatin1String("_NET_WM_DESKTOP"));
+}
+
+// The first mapped window of that class, or empty.
+QString findVisible(const QString &windowClass)
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), windowClass})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Moves the pointer and clicks there with the X test extension, as a user's hand would.
+void clickAt(QPoint global)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    drainEvents();
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+}
+
+class Unavailable : public SyntheticKeyboard
+{
+public:
+    bool isAvailable() const override { return false; }
+    void releaseHeldKeys() override {}
+    bool anyKeyDown() const override { return false; }
+    void sendCopy() override {}
+};
+
+// Counts the presses that reach it.
+class Beneath : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+class FloatingPanelX11 : public SpeechManagerTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (windowManagerRuns())
+            return;
+        s_windowManager = new QProcess;
+        s_windowManager->setProcessChannelMode(QProcess::MergedChannels);
+        s_windowManager->setStandardOutputFile(QProcess::nullDevice());
+        s_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(s_windowManager->waitForStarted(5000));
+        ASSERT_TRUE(spinUntil(windowManagerRuns)) << "openbox did not come up";
+        // Windows mapped while it still sets itself up can stay unmapped: wait until it has
+        // managed a first window of its own choosing.
+        QProcess probe;
+        probe.start(QStringLiteral("xmessage"), {QStringLiteral("probe")});
+        ASSERT_TRUE(probe.waitForStarted(5000));
+        EXPECT_TRUE(spinUntil([] { return !findVisible(QStringLiteral("xmessage")).isEmpty(); }));
+        probe.kill();
+        probe.waitForFinished(5000);
+        spinUntil([] { return findVisible(QStringLiteral("xmessage")).isEmpty(); });
+    }
+    static void TearDownTestSuite()
+    {
+        if (!s_windowManager)
+            return;
+        s_windowManager->terminate();
+        if (!s_windowManager->waitForFinished(5000))
+            s_windowManager->kill();
+        delete s_windowManager;
+        s_windowManager = nullptr;
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PanelWindow::isAvailable()) << "needs the X11 platform";
+        m_viewModel = std::make_unique<FloatingWidgetViewModel>(speech(), m_capture, m_time);
+        m_controller = std::make_unique<FloatingWindowController>(*m_viewModel, m_time, m_time);
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        m_viewModel.reset();
+        if (m_other.state() != QProcess::NotRunning) {
+            m_other.kill();
+            m_other.waitForFinished(5000);
+        }
+    }
+
+    QWidget &panel() { return *m_controller->panel(); }
+    std::uint32_t panelId() { return std::uint32_t(panel().winId()); }
+    void showPanel()
+    {
+        m_controller->showWidget();
+        ASSERT_TRUE(spinUntil([&] { return panel().windowHandle() && panel().windowHandle()->isExposed(); }));
+    }
+    // Lets the window system and the widget's animations catch up.
+    void settle()
+    {
+        for (int i = 0; i < 60; ++i) {
+            m_time.advance(20ms);
+            drainEvents();
+        }
+    }
+    QPoint globalOf(QPointF local) { return panel().mapToGlobal(local.toPoint()); }
+
+    Unavailable m_keyboard;
+    NoSelection m_selection;
+    TextCaptureManager m_capture{m_keyboard, m_time, m_time, m_selection};
+    std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
+    std::unique_ptr<FloatingWindowController> m_controller;
+    QProcess m_other;
+    static inline QProcess *s_windowManager = nullptr;
+};
+
+} // namespace
+
+TEST_F(FloatingPanelX11, IsOnEveryDesktopWithoutTaskbarOrPagerEntry)
+{
+    showPanel();
+    EXPECT_TRUE(spinUntil([&] { return PanelWindow::desktopOf(panelId()) == PanelWindow::kAllDesktops; }))
+        << "desktop " << PanelWindow::desktopOf(panelId()).value_or(0);
+    // Sticky is asked for too, but window managers that place a window on every desktop by its
+    // desktop number alone (openbox) drop that state.
+    for (const char *state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+        EXPECT_TRUE(spinUntil([&] { return PanelWindow::hasState(panelId(), state); })) << state;
+
+    // At the top centre of the primary screen, the nominal panel's centre kept.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = panel().geometry();
+    EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(frame.center().y(), area.top() + 40 + 70, 1);
+}
+
+TEST_F(FloatingPanelX11, ClickingPlayLeavesTheFocusWithTheOtherApplication)
+{
+    m_other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("300x120+100+500"),
+                                               QStringLiteral("the application being read")});
+    ASSERT_TRUE(m_other.waitForStarted(5000));
+    QString other;
+    ASSERT_TRUE(spinUntil([&] {
+        other = findVisible(QStringLiteral("xmessage"));
+        return !other.isEmpty();
+    }));
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), other});
+    const QString focusBefore = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    ASSERT_FALSE(focusBefore.isEmpty());
+
+    showPanel();
+    settle();
+    auto &view = m_controller->view();
+    // The pointer on the pill opens it; then the play button is there to click.
+    clickAt(globalOf(view.pillRect().center()));
+    ASSERT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); })) << "hovering the pill did not count";
+    settle();
+    ASSERT_TRUE(view.sequencer().contentVisible());
+    clickAt(globalOf(view.controlRect(FloatingWidgetView::Control::playPause).center()));
+    ASSERT_TRUE(spinUntil([&] { return speech().currentError() == SpeechError::accessibilityPermissionMissing(); }))
+        << "the click did not reach the play button";
+    settle();
+
+    EXPECT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}), focusBefore);
+    EXPECT_FALSE(panel().isActiveWindow());
+    EXPECT_NE(QString::number(panelId()), focusBefore);
+}
+
+TEST_F(FloatingPanelX11, ClicksOutsideThePillReachTheWindowBeneath)
+{
+    Beneath beneath;
+    beneath.setWindowFlags(Qt::FramelessWindowHint);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    beneath.setGeometry(area.left(), area.top(), area.width(), 400);
+    beneath.show();
+    ASSERT_TRUE(spinUntil([&] { return beneath.windowHandle()->isExposed(); }));
+    showPanel();
+    settle();
+    auto &view = m_controller->view();
+    const QRectF pill = view.pillRect();
+
+    // Just beside the pill, and in the panel's far corner: both go through.
+    const QPointF outside[] = {{pill.right() + 6, pill.center().y()}, {3, 3}};
+    int expected = 0;
+    for (const QPointF local : outside) {
+        SCOPED_TRACE(testing::Message() << "at " << local.x() << "," << local.y());
+        clickAt(globalOf(local));
+        ++expected;
+        EXPECT_TRUE(spinUntil([&] { return beneath.presses == expected; }));
+        EXPECT_FALSE(m_viewModel->isHovered()) << "the transparent panel area counted as the pill";
+    }
+    // On the pill the panel takes the click, and the hover counts.
+    clickAt(globalOf(pill.center()));
+    EXPECT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); }));
+    settle();
+    EXPECT_EQ(beneath.presses, expected);
+}
