@@ -156,8 +156,8 @@ int main(int argc, char **argv)
     std::vector<double> totals;
     std::vector<double> overheads;
     // The capture reads the PRIMARY selection when its program offers one; only a copy waits.
-    const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
-    const double copyWaitMs = copies ? double(TextCaptureManager::kCopyWait.count()) : 0.0;
+    const double copyWaitMs = double(TextCaptureManager::kCopyWait.count());
+    int copiedRuns = 0;
     for (int run = 0; run <= kRuns; ++run) {
         std::mutex mutex;
         std::optional<Steady::time_point> firstPiece;
@@ -172,6 +172,7 @@ int main(int argc, char **argv)
                                  });
         spinUntil([] { return false; }, 300ms); // silence before the press
         recorder.clear();
+        const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
         const Steady::time_point pressed = pressTrigger(display);
         std::optional<Steady::time_point> sound;
         const bool heard = spinUntil([&] { return (sound = recorder.firstSound()).has_value(); }, 10s);
@@ -189,7 +190,8 @@ int main(int argc, char **argv)
         if (run == 0)
             continue; // warm-up: first connection, first output
         totals.push_back(total);
-        overheads.push_back(total - fakeSend - copyWaitMs);
+        overheads.push_back(total - fakeSend - (copies ? copyWaitMs : 0.0));
+        copiedRuns += copies ? 1 : 0;
     }
     test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     field.kill();
@@ -198,9 +200,10 @@ int main(int argc, char **argv)
 
     std::printf("trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n", totals.size(),
                 median(totals), worst(totals));
-    std::printf("selection read %s\n", copies ? "by a synthetic copy (0.1 s wait)" : "from the PRIMARY selection");
-    std::printf("own overhead (minus the fake's first %zu bytes and %.0f ms of copy wait): median %.1f ms, worst "
-                "%.1f ms (target under 50 ms)\n",
-                kStartBytes, copyWaitMs, median(overheads), worst(overheads));
+    std::printf("selection read from the PRIMARY selection in %zu runs, by a synthetic copy (%.0f ms wait) in %d\n",
+                totals.size() - std::size_t(copiedRuns), copyWaitMs, copiedRuns);
+    std::printf("own overhead (minus the fake's first %zu bytes and any copy wait): median %.1f ms, worst %.1f ms "
+                "(target under 50 ms)\n",
+                kStartBytes, median(overheads), worst(overheads));
     return 0;
 }
