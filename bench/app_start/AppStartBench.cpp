@@ -41,7 +41,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     LibsecretStore store;
     KeychainHelper keychain(store, kService);
-    if (!keychain.save(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey)) {
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey);
+    if (!test::waitFor(saved) || !saved.result()) {
         std::fprintf(stderr, "no secret service: run through scripts/bench app_start\n");
         return 1;
     }
@@ -64,7 +66,7 @@ int main(int argc, char **argv)
         starts.push_back(ms);
         memory.push_back(mb);
     }
-    keychain.remove(KeychainKey::openAIKey);
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
 
     std::printf("launch to tray icon shown, %d runs: median %.1f ms, worst %.1f ms (target under 300 ms)\n", kRuns,
                 median(starts), worst(starts));

@@ -2,8 +2,9 @@
 // in another program aloud, with speech from the loopback fake at real-time pace (9600 bytes every
 // 200 ms). Measured from the XTest press of the trigger's key to the first frame above silence on the
 // null sink's monitor, minus the time the fake took to send the first 28800 bytes (playback starts
-// at the third piece) and minus the capture's fixed 0.1 s copy wait: the program's own overhead,
-// the sound server's start latency included.
+// at the third piece) and, where the capture still copies (the selection's program does not offer
+// the X PRIMARY selection), minus its fixed 0.1 s copy wait: the program's own overhead, the sound
+// server's start latency included.
 
 #include "../BenchProgram.h"
 
@@ -12,6 +13,7 @@
 #include "narration/TextCaptureManager.h"
 #include "platform/secrets/LibsecretStore.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -120,7 +122,9 @@ int main(int argc, char **argv)
     }
     LibsecretStore store;
     KeychainHelper keychain(store, kService);
-    if (!keychain.save(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey)) {
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey);
+    if (!test::waitFor(saved) || !saved.result()) {
         std::fprintf(stderr, "no secret service: run through scripts/bench hotkey_to_sound\n");
         return 1;
     }
@@ -151,7 +155,9 @@ int main(int argc, char **argv)
 
     std::vector<double> totals;
     std::vector<double> overheads;
-    const double copyWaitMs = double(TextCaptureManager::kCopyWait.count());
+    // The capture reads the PRIMARY selection when its program offers one; only a copy waits.
+    const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
+    const double copyWaitMs = copies ? double(TextCaptureManager::kCopyWait.count()) : 0.0;
     for (int run = 0; run <= kRuns; ++run) {
         std::mutex mutex;
         std::optional<Steady::time_point> firstPiece;
@@ -185,14 +191,15 @@ int main(int argc, char **argv)
         totals.push_back(total);
         overheads.push_back(total - fakeSend - copyWaitMs);
     }
-    keychain.remove(KeychainKey::openAIKey);
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     field.kill();
     field.waitForFinished(5000);
     XCloseDisplay(display);
 
     std::printf("trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n", totals.size(),
                 median(totals), worst(totals));
-    std::printf("own overhead (minus the fake's first %zu bytes and the %.0f ms copy wait): median %.1f ms, worst "
+    std::printf("selection read %s\n", copies ? "by a synthetic copy (0.1 s wait)" : "from the PRIMARY selection");
+    std::printf("own overhead (minus the fake's first %zu bytes and %.0f ms of copy wait): median %.1f ms, worst "
                 "%.1f ms (target under 50 ms)\n",
                 kStartBytes, copyWaitMs, median(overheads), worst(overheads));
     return 0;

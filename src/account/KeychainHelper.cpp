@@ -159,6 +159,7 @@ Task<bool> KeychainHelper::saveAsync(QString value, KeychainKey key)
         co_return false;
     const Liveness::Token alive = m_liveness.token();
     Entry &e = entry(key);
+    const Entry before = e;
     const quint64 change = ++e.changes;
     e.known = Known::present;
     e.text = value;
@@ -169,9 +170,11 @@ Task<bool> KeychainHelper::saveAsync(QString value, KeychainKey key)
     };
     const Task<bool> pending = inTurn<bool>(operation, false);
     const bool stored = co_await pending;
-    // What the keyring holds now is not known: read it again next time, unless a newer change came.
-    if (!stored && alive.alive() && entry(key).changes == change)
-        entry(key).known = Known::notYet;
+    // A failed store leaves the earlier value in place: hold that again, unless a newer change came.
+    if (!stored && alive.alive() && entry(key).changes == change) {
+        entry(key).known = before.known;
+        entry(key).text = before.text;
+    }
     co_return stored;
 }
 

@@ -73,7 +73,7 @@ public:
 
     // Holds the value at once and stores it. False when the value has no UTF-8 form or the keyring
     // has already refused it; true when it is stored or still on its way. A failed save keeps the
-    // value stored before.
+    // value stored before, and that is what is held again.
     bool save(const QString &value, KeychainKey key);
     // True once the keyring has stored the value.
     Task<bool> saveAsync(QString value, KeychainKey key);

@@ -242,7 +242,8 @@ void HotkeyManager::registrationChanged(int registration)
 void HotkeyManager::setRegistered(Shortcut shortcut, bool registered)
 {
     Slot &slot = m_slots[std::size_t(shortcut)];
-    if (!registered) {
+    // Without a display nothing is held by anyone; there is nothing to tell the user.
+    if (!registered && m_service.isAvailable()) {
         const QString combination = displayString(slot.key, slot.modifiers);
         if (!m_reported.contains(combination)) {
             m_reported.insert(combination);

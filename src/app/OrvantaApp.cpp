@@ -5,14 +5,11 @@
 #include "app/TrayMenu.h"
 #include "app/UpdateChecker.h"
 #include "app/UpdateDialog.h"
-#include "account/KeychainHelper.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 
 #include <cstdio>
 
@@ -104,7 +101,12 @@ void OrvantaApp::configureApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void OrvantaApp::launch(const std::optional<QString> &startUrl)
+void OrvantaApp::launch(std::optional<QString> startUrl)
+{
+    detach(runLaunch(std::move(startUrl)));
+}
+
+Task<void> OrvantaApp::runLaunch(std::optional<QString> startUrl)
 {
     m_tray->show();
     if (reportsReady()) {
@@ -115,17 +117,11 @@ void OrvantaApp::launch(const std::optional<QString> &startUrl)
         });
         m_tray->watchEmbedding();
     }
-    // What the keyring holds chooses the launch path: decided once its first read has answered,
-    // without blocking the event loop meanwhile.
-    KeychainHelper::shared().loaded().onDone([app = QPointer<OrvantaApp>(this), startUrl] {
-        if (!app)
-            return;
-        app->m_delegate->applicationDidFinishLaunching(startUrl);
-        if (reportsReady()) {
-            std::fprintf(stderr, "orvanta: ready\n");
-            std::fflush(stderr);
-        }
-    });
+    co_await m_delegate->applicationDidFinishLaunching(std::move(startUrl));
+    if (reportsReady()) {
+        std::fprintf(stderr, "orvanta: ready\n");
+        std::fflush(stderr);
+    }
 }
 
 } // namespace orvanta

@@ -7,6 +7,7 @@
 #include "account/AuthProvider.h"
 #include "onboarding/OnboardingPackage.h"
 #include "onboarding/OnboardingStep.h"
+#include "platform/async/Liveness.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -137,7 +138,8 @@ private:
     void subscribe();
     void onAuthState(const AuthState &state);
     void onPlaying(bool isPlaying);
-    void onPurchaseFailed(const QString &text);
+    Task<void> runPurchase(QString packageId);
+    Task<void> showConfirmationAfterRefresh();
 
     void setHasPermissions(bool value);
     void setIsSigningIn(bool value);
@@ -160,6 +162,8 @@ private:
     std::unique_ptr<Timer> m_permissionTimer;
     // One per appearance of the free-minutes screen; they go with the view model.
     std::vector<std::unique_ptr<Timer>> m_advanceTimers;
+    // Tells the hand-off and the purchase refresh, after their waits, whether the model is still there.
+    Liveness m_liveness;
 };
 
 } // namespace orvanta

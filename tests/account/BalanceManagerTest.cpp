@@ -286,30 +286,6 @@ TEST_F(Balance, AnOutageOfTheAuthServiceShowsAnErrorAndKeepsTheSession)
     EXPECT_EQ(balance->balanceSeconds(), 5400);
 }
 
-TEST_F(Balance, AKeyringThatCannotBeReadShowsAnErrorAndKeepsTheSession)
-{
-    // A refreshed token that the keyring would not take leaves the held value unknown; then the
-    // keyring stops answering.
-    store.failWrites = true;
-    keychain.save(QStringLiteral("not-kept"), KeychainKey::accessToken);
-    store.failReads = true;
-    time.advance(5s);
-    StderrCapture log;
-    refresh();
-    EXPECT_EQ(lastError(), "The keyring cannot be read");
-    EXPECT_TRUE(consoleLines(log).isEmpty());
-    drainEvents();
-    EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
-    EXPECT_EQ(store.size(), 2u);
-
-    store.failReads = false;
-    store.failWrites = false;
-    time.advance(5s);
-    refresh();
-    EXPECT_EQ(balance->lastError(), std::nullopt);
-    EXPECT_EQ(balanceRequests(), 2u);
-}
-
 TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)
 {
     auto running = startSlowRefresh(R"({"balance_seconds":7200,"minutes_remaining":120})");

@@ -80,9 +80,10 @@ TEST(KeychainHelper, FailuresShowAsFalseAndAFailedSaveKeepsTheOldValueStored)
     store.failWrites = true;
     EXPECT_FALSE(keychain.save(QStringLiteral("new"), KeychainKey::openAIKey));
     EXPECT_FALSE(test::settled(keychain.saveAsync(QStringLiteral("new"), KeychainKey::openAIKey)));
+    // The keyring kept the earlier value, and so does what is held.
+    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("kept"));
     store.failWrites = false;
-    // What the store holds is read again rather than guessed.
-    EXPECT_EQ(test::settled(keychain.fetch(KeychainKey::openAIKey)).value(), QStringLiteral("kept"));
+    EXPECT_EQ(store.item(kService, QStringLiteral("openai-api-key")), QByteArray("kept"));
 
     // A removal that leaves the item in place is a failure; the value counts as gone here all the same.
     store.failRemoves = true;

@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "account/DecodingError.h"
+#include "account/ErrorText.h"
 #include "platform/net/Http.h"
 
 #include <QRegularExpression>
@@ -270,4 +271,22 @@ TEST_F(TokenRefresh, ASignOutWhileARefreshRunsIsNotUndoneAndTheNextCallerDoesNot
     EXPECT_EQ(manager->state(), AuthState::signedOut());
     EXPECT_EQ(store.size(), 0u);
     EXPECT_FALSE(log.text().contains("Session refreshed"));
+}
+
+TEST_F(TokenRefresh, AKeyringThatCannotBeReadIsNoRefusalAndTouchesNothing)
+{
+    storeSession(tokenExpiringIn(3600));
+    store.failReads = true;
+    KeychainHelper locked(store, keychain.service());
+    AuthManager manager(locked, config, time, time, browser, wake);
+    StderrCapture log;
+    auto task = manager.getValidAccessToken();
+    ASSERT_TRUE(waitFor(task));
+    EXPECT_THROW(task.result(), KeychainUnavailable);
+    EXPECT_FALSE(isSessionRefusal(std::make_exception_ptr(KeychainUnavailable())));
+    EXPECT_EQ(localizedDescription(std::make_exception_ptr(KeychainUnavailable())),
+              QStringLiteral("The keyring cannot be read"));
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_FALSE(log.text().contains("Signing out"));
 }

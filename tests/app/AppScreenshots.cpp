@@ -5,6 +5,7 @@
 #include "ManualWakeSource.h"
 #include "MemorySecretStore.h"
 #include "RecordingBrowser.h"
+#include "TestSupport.h"
 
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
         env.makeSettingsView = [](std::optional<SettingsSection> section) { return new SettingsView(section); };
         AppDelegate delegate(env);
         QSettings().remove(QStringLiteral("hasCompletedOnboarding"));
-        delegate.applicationDidFinishLaunching();
+        waitFor(delegate.applicationDidFinishLaunching());
         shots.render(*delegate.onboardingWindow(), QStringLiteral("onboarding-window"));
         delegate.openSettings(SettingsSection::about);
         shots.render(*delegate.settingsWindow(), QStringLiteral("settings-window-about"));

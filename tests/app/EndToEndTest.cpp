@@ -86,8 +86,11 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
 
     LibsecretStore store;
     KeychainHelper keychain(store, kService);
-    ASSERT_TRUE(keychain.save(kOwnKey, KeychainKey::openAIKey));
-    keychain.remove(KeychainKey::accessToken);
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
+    ASSERT_TRUE(test::waitFor(saved) && saved.result());
+    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
+    ASSERT_TRUE(test::waitFor(removed) && removed.result());
 
     test::ProgramCorner corner(kService);
     QProcessEnvironment &env = corner.environment();
@@ -129,5 +132,5 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(orvanta.process().state(), QProcess::Running);
 
-    keychain.remove(KeychainKey::openAIKey);
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
 }

@@ -276,3 +276,16 @@ TEST_F(HotkeyManagerTest, SharedCombinationsAndSuspensionReachTheService)
     m.resumeGrabs();
     EXPECT_FALSE(service.suspended);
 }
+
+TEST_F(HotkeyManagerTest, WithoutADisplayNothingIsReportedAsHeldElsewhere)
+{
+    struct NoDisplay : FakeHotkeyService {
+        bool isAvailable() const override { return false; }
+        bool isRegistered(Id) const override { return false; }
+    } noDisplay;
+    StderrCapture log;
+    HotkeyManager m(noDisplay, capture, speech());
+    EXPECT_FALSE(m.isRegistered(Shortcut::trigger));
+    EXPECT_EQ(m.currentKey(), HotkeyKey::s);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("in use by another program")).size(), 0);
+}

@@ -194,11 +194,11 @@ TEST_F(NarrationTest, AStoredAccessTokenChoosesTheBackendEvenWhenEmpty)
 TEST_F(NarrationTest, AKeyringThatCannotBeReadRefusesThatNarrationOnly)
 {
     services.signIn();
-    // A failed write leaves the held token unknown; then the keyring stops answering.
-    services.store.failWrites = true;
-    services.keychain.save(QStringLiteral("not-kept"), KeychainKey::accessToken);
+    // The engine of a start at which the keyring did not answer.
     services.store.failReads = true;
+    KeychainHelper locked(services.store, services.keychain.service());
     auto &s = speech();
+    s.setSpeechSources(locked, *services.authManager, *services.balance, services.speechConfig);
     speak(QStringLiteral("Some text"));
     EXPECT_EQ(s.currentError(), SpeechError::notSignedIn());
     EXPECT_FALSE(s.hasContent());
@@ -206,12 +206,14 @@ TEST_F(NarrationTest, AKeyringThatCannotBeReadRefusesThatNarrationOnly)
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(services.authManager->state().isSignedIn());
 
+    // It answers again: the next narration reads the token and goes to the backend.
     services.store.failReads = false;
-    services.store.failWrites = false;
     server.streamPcm(SpeechEndpoint::Backend, sinePcm(9600));
     speak(QStringLiteral("Other text"));
     ASSERT_TRUE(requestsArrived(1));
     EXPECT_EQ(server.requests()[0].endpoint, SpeechEndpoint::Backend);
+    s.stop();
+    services.attach(s);
 }
 
 TEST_F(NarrationTest, WithoutTheAuthenticationServiceTheOwnKeyNarrates)

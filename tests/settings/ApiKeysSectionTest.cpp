@@ -29,6 +29,7 @@ void typeAndSave(ApiKeysSection *keys, const QString &text)
     field->setText(text);
     Q_EMIT field->textEdited(text);
     ASSERT_TRUE(click(keys, QStringLiteral("Save")));
+    ASSERT_TRUE(spinUntil([&] { return !keys->isSaving(); })) << "the keyring did not answer";
 }
 
 QString shownMask(ApiKeysSection *keys)
@@ -38,18 +39,22 @@ QString shownMask(ApiKeysSection *keys)
 
 // The window on a credential store in memory, whose failures and reads a test controls.
 struct MemoryKeysFixture : ::testing::Test {
-    // Opens the window on the API Keys section with that key stored (none when absent).
+    // Opens the window on the API Keys section with that key in the store (none when absent).
     ApiKeysSection *open(const std::optional<QString> &stored)
     {
         if (stored)
-            keychain.save(*stored, KeychainKey::openAIKey);
-        rig = std::make_unique<SettingsRig>(&keychain);
+            store.put(kService, QStringLiteral("openai-api-key"), stored->toUtf8());
+        keychain = std::make_unique<KeychainHelper>(store, kService);
+        EXPECT_TRUE(waitFor(keychain->loaded()));
+        rig = std::make_unique<SettingsRig>(keychain.get());
         rig->open(SettingsSection::apiKeys);
+        drainEvents();
         return keysPage(*rig);
     }
 
+    static inline const QString kService = QStringLiteral("test.orvanta.settings");
     MemorySecretStore store;
-    KeychainHelper keychain { store, QStringLiteral("test.orvanta.settings") };
+    std::unique_ptr<KeychainHelper> keychain;
     std::unique_ptr<SettingsRig> rig;
 };
 
@@ -59,8 +64,9 @@ struct MemoryKeysFixture : ::testing::Test {
 TEST(ApiKeysSection, KeyRoundTripThroughTheKeyring)
 {
     LibsecretStore store;
-    KeychainHelper keychain(
-        store, QStringLiteral("test.orvanta.settings.") + QUuid::createUuid().toString(QUuid::Id128));
+    const QString service = QStringLiteral("test.orvanta.settings.") + QUuid::createUuid().toString(QUuid::Id128);
+    KeychainHelper keychain(store, service);
+    ASSERT_TRUE(waitFor(keychain.loaded()));
     SettingsRig rig(&keychain);
     rig.open(SettingsSection::apiKeys);
     ApiKeysSection *keys = keysPage(rig);
@@ -83,7 +89,11 @@ TEST(ApiKeysSection, KeyRoundTripThroughTheKeyring)
     };
     for (const Case &c : cases) {
         typeAndSave(keys, c.typed);
-        EXPECT_EQ(keychain.get(KeychainKey::openAIKey), c.stored) << c.name;
+        // What the keyring itself holds now, not only what the helper keeps in memory.
+        Task<SecretRead> read = store.read(service, QStringLiteral("openai-api-key"));
+        ASSERT_TRUE(waitFor(read)) << c.name;
+        const std::optional<QByteArray> bytes = read.result().bytes();
+        EXPECT_EQ(bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt, c.stored) << c.name;
         EXPECT_EQ(keys->isEditingKey(), c.keptOpen) << c.name;
         EXPECT_EQ(keys->saveError().has_value(), c.keptOpen) << c.name;
         EXPECT_EQ(keys->findChild<QLabel *>(QStringLiteral("keyError"))->isVisible(), c.keptOpen) << c.name;
@@ -92,7 +102,7 @@ TEST(ApiKeysSection, KeyRoundTripThroughTheKeyring)
         }
     }
     EXPECT_EQ(shownMask(keys), QStringLiteral("Not configured"));
-    keychain.remove(KeychainKey::openAIKey);
+    ASSERT_TRUE(waitFor(keychain.removeAsync(KeychainKey::openAIKey)));
 }
 
 TEST_F(MemoryKeysFixture, AFailedSaveShowsTheErrorAndKeepsTheFieldOpen)
@@ -104,31 +114,35 @@ TEST_F(MemoryKeysFixture, AFailedSaveShowsTheErrorAndKeepsTheFieldOpen)
     EXPECT_TRUE(keys->isEditingKey());
     ASSERT_TRUE(keys->saveError().has_value());
     EXPECT_TRUE(keys->saveError()->contains(QStringLiteral("keyring")));
-    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("sk-old-key-0000"));
+    EXPECT_EQ(store.item(kService, QStringLiteral("openai-api-key")), QByteArray("sk-old-key-0000"));
 
     // The store recovers: the same Save now goes through.
     store.failWrites = false;
     ASSERT_TRUE(click(keys, QStringLiteral("Save")));
+    ASSERT_TRUE(spinUntil([&] { return !keys->isSaving(); }));
     EXPECT_FALSE(keys->isEditingKey());
-    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("sk-new-key-1111"));
+    EXPECT_EQ(store.item(kService, QStringLiteral("openai-api-key")), QByteArray("sk-new-key-1111"));
 }
 
 TEST_F(MemoryKeysFixture, ReadsTheKeyringWhenShownNotWhenPainted)
 {
+    // The keyring could not answer at start: the key is not known yet.
+    store.failReads = true;
     ApiKeysSection *keys = open(QStringLiteral("sk-stored-12345"));
-    EXPECT_EQ(shownMask(keys), QStringLiteral("sk-s\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20222345"));
+    EXPECT_EQ(shownMask(keys), QStringLiteral("Not configured"));
 
     const int reads = store.reads;
     rig->view->repaint();
     (void)rig->view->grab();
     EXPECT_EQ(store.reads, reads);
 
-    // Changed elsewhere (another window of the program); shown again, the section reads it anew.
-    keychain.save(QStringLiteral("sk-other-67890"), KeychainKey::openAIKey);
+    // Shown again once the keyring answers, the section asks it and shows the key.
+    store.failReads = false;
     rig->view->navigateTo(SettingsSection::voice);
     rig->view->navigateTo(SettingsSection::apiKeys);
+    ASSERT_TRUE(spinUntil([&] { return keys->apiKey() == QStringLiteral("sk-stored-12345"); }));
     EXPECT_GT(store.reads, reads);
-    EXPECT_EQ(keys->apiKey(), QStringLiteral("sk-other-67890"));
+    EXPECT_EQ(shownMask(keys), QStringLiteral("sk-s\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20222345"));
 }
 
 TEST_F(MemoryKeysFixture, TextTypedButNotSavedSurvivesLeavingTheSection)
@@ -144,5 +158,5 @@ TEST_F(MemoryKeysFixture, TextTypedButNotSavedSurvivesLeavingTheSection)
     rig->view->navigateTo(SettingsSection::apiKeys);
     EXPECT_TRUE(keys->isEditingKey());
     EXPECT_EQ(field->text(), QStringLiteral("sk-half"));
-    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), std::nullopt);
+    EXPECT_FALSE(store.contains(kService, QStringLiteral("openai-api-key")));
 }

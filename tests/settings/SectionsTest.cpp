@@ -1,6 +1,8 @@
 #include "SettingsRig.h"
 
 #include "settings/AboutSection.h"
+#include "settings/ChipGroup.h"
+#include "settings/FilledButton.h"
 #include "settings/HistorySection.h"
 #include "settings/UsageSection.h"
 #include "settings/VoiceSection.h"
@@ -309,4 +311,28 @@ TEST(AboutSection, VersionUpdateCheckExplanationAndFooter)
     ASSERT_EQ(rig.account.browser.opened.size(), 2);
     EXPECT_EQ(rig.account.browser.opened.at(0).path(), QStringLiteral("/privacy"));
     EXPECT_EQ(rig.account.browser.opened.at(1).path(), QStringLiteral("/terms"));
+}
+
+TEST(VoiceSection, AChangedChoiceFadesBetweenTheChips)
+{
+    SettingsRig rig;
+    rig.speech.setPlaybackSpeed(1.0f);
+    rig.open(SettingsSection::voice);
+    QWidget *voice = rig.view->sectionContent(SettingsSection::voice);
+    auto *one = qobject_cast<FilledButton *>(button(voice, QStringLiteral("1x")));
+    auto *two = qobject_cast<FilledButton *>(button(voice, QStringLiteral("2x")));
+    ASSERT_TRUE(one && two);
+    const QColor blue = Palette::system(SystemColor::blue);
+    EXPECT_EQ(one->fill(), blue);
+
+    // The cycle-speed shortcut or the widget changes the speed: the chips follow.
+    rig.speech.setPlaybackSpeed(2.0f);
+    EXPECT_TRUE(two->property("selected").toBool());
+    EXPECT_FALSE(one->property("selected").toBool());
+    rig.time.advance(ChipGroup::kFadeDuration / 2);
+    EXPECT_NE(two->fill(), blue);
+    EXPECT_NE(one->fill(), blue);
+    rig.time.advance(ChipGroup::kFadeDuration);
+    EXPECT_EQ(two->fill(), blue);
+    EXPECT_EQ(one->fill(), Palette::white(0.08));
 }

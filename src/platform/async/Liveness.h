@@ -8,17 +8,15 @@
 
 namespace orvanta {
 
-class Liveness
-{
+class Liveness {
 public:
-    class Token
-    {
+    class Token {
     public:
         bool alive() const { return !m_owner.expired(); }
 
     private:
         friend class Liveness;
-        explicit Token(std::weak_ptr<const char> owner) : m_owner(std::move(owner)) {}
+        explicit Token(std::weak_ptr<const char> owner) : m_owner(std::move(owner)) { }
         std::weak_ptr<const char> m_owner;
     };
 

@@ -188,11 +188,13 @@ bool X11HotkeyService::grab(const Combination &combination, Grab &grab)
     if (grab.keyCodes.empty())
         return false;
 
-    // Checked grabs: another client's grab of the same combination answers with BadAccess.
+    // Checked grabs: another client's grab of the same combination answers with BadAccess. Without
+    // owner events the presses come to the root window also while one of this program's windows
+    // has the focus.
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint8_t code : grab.keyCodes)
         for (const std::uint16_t locks : grab.lockMasks)
-            cookies.push_back(xcb_grab_key_checked(m_connection, 1, m_root, std::uint16_t(grab.modifierMask | locks),
+            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, std::uint16_t(grab.modifierMask | locks),
                 code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const auto cookie : cookies)

@@ -30,6 +30,7 @@ public:
     explicit X11HotkeyService(QObject *parent = nullptr);
     ~X11HotkeyService() override;
 
+    bool isAvailable() const override { return m_connection != nullptr; }
     Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) override;
     void unregisterHotkey(Id id) override;
     bool isRegistered(Id id) const override;

@@ -7,10 +7,13 @@
 #include "platform/hotkeys/KeyTable.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -365,3 +368,17 @@ TEST_F(X11HotkeyServiceTest, KeyCodesMapToTheirCarbonCodes)
 }
 
 } // namespace
+
+TEST_F(X11HotkeyServiceTest, FiresWhileOneOfThisProgramsWindowsHasTheFocus)
+{
+    const int id = service.registerHotkey(kS, kAltSuper);
+    QLineEdit field;
+    field.show();
+    ASSERT_TRUE(spinUntil([&] {
+        if (field.windowHandle() && field.windowHandle()->isExposed())
+            field.activateWindow();
+        return QApplication::focusWidget() == &field;
+    }));
+    EXPECT_EQ(press(QStringLiteral("super+alt+s")), std::vector<int> { id });
+    EXPECT_EQ(field.text(), QString()) << "the shortcut's key did not type into the field";
+}
