@@ -32,6 +32,7 @@ UpdateChecker::UpdateChecker(QUrl feedUrl, QString currentVersion, Scheduler &sc
 
 UpdateChecker::~UpdateChecker()
 {
+    *m_alive = false;
     delete m_dialog;
 }
 
@@ -64,7 +65,10 @@ Task<void> UpdateChecker::runCheck(bool userInitiated)
 {
     m_checking = true;
     Q_EMIT checkingChanged();
+    const std::shared_ptr<bool> alive = m_alive;
     const UpdateCheckResult result = co_await UpdateCheck::run(m_feedUrl, m_currentVersion);
+    if (!*alive)
+        co_return; // the checker went away while the feed was read
     m_checking = false;
     Q_EMIT checkingChanged();
     answer(result, userInitiated || m_userWaiting);

@@ -63,6 +63,7 @@ private:
     bool m_userWaiting = false;
     QString m_announcedVersion;
     QPointer<UpdateDialog> m_dialog;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace orvanta

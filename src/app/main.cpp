@@ -34,6 +34,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Orvanta: could not reach the running program: %s\n", qPrintable(instance.errorString()));
         return 1;
     case SingleInstance::Role::primary:
+        if (!instance.isListening())
+            std::fprintf(stderr, "Orvanta: later starts cannot reach this one: %s\n", qPrintable(instance.errorString()));
         break;
     }
 

@@ -1,11 +1,10 @@
 #include "onboarding/CapsuleButton.h"
 
 #include "platform/clock/Clock.h"
-#include "ui/Symbols.h"
 
-#include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <cmath>
 
 namespace orvanta {
 
@@ -14,33 +13,54 @@ namespace {
 constexpr int kSpinnerSize = 13;
 constexpr int kSpinnerSpacing = 8;
 constexpr int kSpinnerStep = 30;
+constexpr int kSpinnerArc = 270;
 constexpr int kGlowLayers = 6;
+constexpr double kGlowStrength = 0.4;
 constexpr double kDisabledOpacity = 0.5;
+constexpr int kSpinnerRoom = kSpinnerSize + kSpinnerSpacing;
 
 } // namespace
 
 CapsuleButton::CapsuleButton(const QString &text, const QFont &font, const QMargins &padding, QWidget *parent)
-    : QAbstractButton(parent), m_font(font), m_padding(padding)
+    : PillButton(parent), m_font(font), m_padding(padding)
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    applyLook();
 }
 
 CapsuleButton::~CapsuleButton() = default;
 
+void CapsuleButton::applyLook()
+{
+    PillLook pill;
+    pill.fill = m_look.fill;
+    pill.foreground = m_look.text;
+    pill.border = m_look.border;
+    pill.borderWidth = m_look.borderWidth;
+    pill.cornerRadius = m_look.cornerRadius;
+    pill.padding = m_padding;
+    pill.font = m_font;
+    if (!m_symbol.isEmpty()) {
+        pill.symbol = m_symbol;
+        pill.symbolPixelSize = m_symbolSize;
+        pill.symbolWeight = m_symbolWeight;
+        pill.spacing = m_symbolSpacing;
+    }
+    PillButton::setLook(pill);
+}
+
 void CapsuleButton::setLook(const Look &look)
 {
     m_look = look;
-    update();
+    applyLook();
 }
 
 void CapsuleButton::setLabelFont(const QFont &font)
 {
     m_font = font;
-    updateGeometry();
-    update();
+    applyLook();
 }
 
 void CapsuleButton::setSymbol(const QString &name, int pixelSize, QFont::Weight weight, int spacing)
@@ -49,7 +69,7 @@ void CapsuleButton::setSymbol(const QString &name, int pixelSize, QFont::Weight 
     m_symbolSize = pixelSize;
     m_symbolWeight = weight;
     m_symbolSpacing = spacing;
-    updateGeometry();
+    applyLook();
 }
 
 void CapsuleButton::setSpinning(bool spinning, Scheduler &scheduler)
@@ -65,8 +85,7 @@ void CapsuleButton::setSpinning(bool spinning, Scheduler &scheduler)
     } else {
         m_spinTimer.reset();
     }
-    updateGeometry();
-    update();
+    applyLook();
 }
 
 void CapsuleButton::setFillsWidth(bool fills)
@@ -92,33 +111,16 @@ void CapsuleButton::setDimsWhenDisabled(bool dims)
     update();
 }
 
-QSize CapsuleButton::contentSize() const
-{
-    return naturalContentSize().expandedTo(m_minimumContent);
-}
-
-QSize CapsuleButton::naturalContentSize() const
-{
-    const QFontMetrics metrics(m_font);
-    int width = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
-    int height = metrics.height();
-    if (!m_symbol.isEmpty()) {
-        width += m_symbolSize + (text().isEmpty() ? 0 : m_symbolSpacing);
-        height = std::max(height, m_symbolSize);
-    }
-    if (isSpinning()) {
-        width += kSpinnerSize + kSpinnerSpacing;
-        height = std::max(height, kSpinnerSize);
-    }
-    return { width, height };
-}
-
 QSize CapsuleButton::sizeHint() const
 {
-    const QSize content = contentSize();
+    QSizeF pill = pillSize(look(), text());
+    if (isSpinning())
+        pill.rwidth() += kSpinnerRoom;
+    const QSize least
+        = m_minimumContent + QSize(m_padding.left() + m_padding.right(), m_padding.top() + m_padding.bottom());
     const int margin = glowMargin();
-    return { content.width() + m_padding.left() + m_padding.right() + 2 * margin,
-             content.height() + m_padding.top() + m_padding.bottom() + 2 * margin };
+    return QSize(int(std::ceil(pill.width())), int(std::ceil(pill.height()))).expandedTo(least)
+        + QSize(2 * margin, 2 * margin);
 }
 
 void CapsuleButton::paintEvent(QPaintEvent *)
@@ -129,51 +131,38 @@ void CapsuleButton::paintEvent(QPaintEvent *)
         painter.setOpacity(kDisabledOpacity);
     const int margin = glowMargin();
     const QRectF shape = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
-    const qreal radius = m_look.cornerRadius < 0 ? shape.height() / 2 : m_look.cornerRadius;
 
     if (m_look.glow.alpha() > 0 && margin > 0) {
         // Rings of falling strength stand in for a blurred shadow.
+        const qreal radius = m_look.cornerRadius < 0 ? shape.height() / 2 : m_look.cornerRadius;
+        painter.setPen(Qt::NoPen);
         for (int i = kGlowLayers; i >= 1; --i) {
             const qreal grow = margin * i / qreal(kGlowLayers);
             QColor ring = m_look.glow;
-            ring.setAlphaF(m_look.glow.alphaF() * (1.0 - i / qreal(kGlowLayers + 1)) / 2.5);
-            painter.setPen(Qt::NoPen);
+            ring.setAlphaF(float(m_look.glow.alphaF() * (1.0 - i / qreal(kGlowLayers + 1)) * kGlowStrength));
             painter.setBrush(ring);
             painter.drawRoundedRect(shape.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
         }
     }
 
-    QPainterPath path;
-    path.addRoundedRect(shape, radius, radius);
-    painter.fillPath(path, m_look.fill);
-    if (m_look.borderWidth > 0 && m_look.border.alpha() > 0) {
-        const qreal half = m_look.borderWidth / 2;
-        painter.setPen(QPen(m_look.border, m_look.borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(shape.adjusted(half, half, -half, -half), radius - half, radius - half);
+    if (!isSpinning()) {
+        paintPill(painter, shape, look(), text());
+        return;
     }
-
-    const QSize content = naturalContentSize();
-    const QRectF inner = shape.adjusted(m_padding.left(), m_padding.top(), -m_padding.right(), -m_padding.bottom());
-    qreal x = inner.center().x() - content.width() / 2.0;
-    const qreal midY = inner.center().y();
-    if (isSpinning()) {
-        const QRectF box(x, midY - kSpinnerSize / 2.0, kSpinnerSize, kSpinnerSize);
-        painter.setPen(QPen(m_look.text, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(box.adjusted(1, 1, -1, -1), -m_spinAngle * 16, 270 * 16);
-        x += kSpinnerSize + kSpinnerSpacing;
-    }
-    if (!m_symbol.isEmpty()) {
-        Symbols::paint(painter, QRectF(x, midY - m_symbolSize / 2.0, m_symbolSize, m_symbolSize), m_symbol,
-                       m_symbolSize, m_look.text, m_symbolWeight);
-        x += m_symbolSize + m_symbolSpacing;
-    }
-    if (!text().isEmpty()) {
-        painter.setFont(m_font);
-        painter.setPen(m_look.text);
-        painter.drawText(QRectF(x, inner.top(), inner.right() - x + 1, inner.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
+    // The spinner goes before the label, the two centred together on the shape.
+    PillLook shapeOnly = look();
+    paintPill(painter, shape, shapeOnly, QString());
+    PillLook label = shapeOnly;
+    label.fill = Qt::transparent;
+    label.borderWidth = 0;
+    paintPill(painter, shape.translated(kSpinnerRoom / 2.0, 0), label, text());
+    const QSizeF natural = pillSize(label, text());
+    const qreal labelWidth = natural.width() - m_padding.left() - m_padding.right();
+    const qreal x = shape.center().x() + kSpinnerRoom / 2.0 - labelWidth / 2 - kSpinnerRoom;
+    const QRectF box(x, shape.center().y() - kSpinnerSize / 2.0, kSpinnerSize, kSpinnerSize);
+    painter.setPen(QPen(m_look.text, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(box.adjusted(1, 1, -1, -1), -m_spinAngle * 16, kSpinnerArc * 16);
 }
 
 } // namespace orvanta

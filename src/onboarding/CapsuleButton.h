@@ -1,12 +1,10 @@
 #pragma once
 
-// The buttons of the onboarding window draw their own label: text (and optionally a symbol or a
-// spinner before it) over a capsule or rounded rectangle, with an optional outline and soft glow.
-// No system bezel; the whole painted shape takes clicks.
+// The onboarding window's buttons: the shared pill (text, optionally a symbol, over a capsule or
+// rounded rectangle with an optional outline) plus what onboarding's labels add to it: a soft glow,
+// a turning spinner before the text, a minimum label size and a dimmed disabled state.
 
-#include <QAbstractButton>
-#include <QColor>
-#include <QMargins>
+#include "ui/PillButton.h"
 
 #include <chrono>
 #include <memory>
@@ -16,33 +14,30 @@ namespace orvanta {
 class Scheduler;
 class Timer;
 
-class CapsuleButton : public QAbstractButton
-{
+class CapsuleButton : public PillButton {
     Q_OBJECT
 
 public:
-    struct Look
-    {
+    struct Look {
         QColor fill = Qt::transparent;
         QColor text = Qt::white;
         QColor border = Qt::transparent;
         qreal borderWidth = 0;
         // A soft halo of this colour around the shape; clear for none.
         QColor glow = Qt::transparent;
-        // Negative: a capsule (half the height).
-        qreal cornerRadius = -1;
+        qreal cornerRadius = PillLook::kCapsule;
     };
 
     // The room the glow takes around the shape.
     static constexpr int kGlowMargin = 10;
-    static constexpr std::chrono::milliseconds kSpinnerFrame{33};
+    static constexpr std::chrono::milliseconds kSpinnerFrame { 33 };
 
     CapsuleButton(const QString &text, const QFont &font, const QMargins &padding, QWidget *parent = nullptr);
     ~CapsuleButton() override;
 
     void setLook(const Look &look);
+    const Look &capsuleLook() const { return m_look; }
     void setLabelFont(const QFont &font);
-    const Look &look() const { return m_look; }
     // A symbol before the text.
     void setSymbol(const QString &name, int pixelSize, QFont::Weight weight = QFont::Normal, int spacing = 10);
     // A turning spinner before the text while on; the scheduler drives it.
@@ -65,13 +60,12 @@ protected:
 
 private:
     int glowMargin() const { return m_glowRoom ? kGlowMargin : 0; }
-    QSize contentSize() const;
-    // What the symbol, spinner and text take, before the minimum.
-    QSize naturalContentSize() const;
+    // The shared pill's look for the current state; a spinner keeps a symbol's room free for itself.
+    void applyLook();
 
+    Look m_look;
     QFont m_font;
     QMargins m_padding;
-    Look m_look;
     QString m_symbol;
     int m_symbolSize = 0;
     QFont::Weight m_symbolWeight = QFont::Normal;

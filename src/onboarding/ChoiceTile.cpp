@@ -12,9 +12,9 @@ const QString kShare = QStringLiteral("selected");
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 // A clear colour fades from the other colour's hue rather than from black.
@@ -77,7 +77,8 @@ void ChoiceTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double t = selectedShare();
-    const QColor fill = mix(fadeBase(m_normal.fill, m_selectedLook.fill), fadeBase(m_selectedLook.fill, m_normal.fill), t);
+    const QColor fill
+        = mix(fadeBase(m_normal.fill, m_selectedLook.fill), fadeBase(m_selectedLook.fill, m_normal.fill), t);
     const QColor stroke
         = mix(fadeBase(m_normal.stroke, m_selectedLook.stroke), fadeBase(m_selectedLook.stroke, m_normal.stroke), t);
     const qreal width = m_normal.strokeWidth + (m_selectedLook.strokeWidth - m_normal.strokeWidth) * t;

@@ -15,19 +15,17 @@ class Animator;
 class Clock;
 class Scheduler;
 
-class ChoiceTile : public QAbstractButton
-{
+class ChoiceTile : public QAbstractButton {
     Q_OBJECT
 
 public:
-    struct Look
-    {
+    struct Look {
         QColor fill;
         QColor stroke = Qt::transparent;
         qreal strokeWidth = 0;
     };
 
-    static constexpr std::chrono::milliseconds kSelectionFade{150};
+    static constexpr std::chrono::milliseconds kSelectionFade { 150 };
 
     ChoiceTile(qreal cornerRadius, const Look &normal, const Look &selected, QWidget *parent = nullptr);
 

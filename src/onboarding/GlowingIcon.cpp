@@ -55,8 +55,8 @@ void GlowingIcon::paintEvent(QPaintEvent *)
     if (m_look.symbolShadow.alpha() > 0)
         paintGlow(painter, centre, m_look.symbolSize / 2.0 * kShadowSpread, m_look.symbolShadow);
     const qreal s = m_look.symbolSize;
-    Symbols::paint(painter, QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), m_look.symbol, s,
-                   m_look.symbolColor, m_look.symbolWeight);
+    Symbols::paint(painter, QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), m_look.symbol, s, m_look.symbolColor,
+        m_look.symbolWeight);
 }
 
 } // namespace orvanta

@@ -9,13 +9,11 @@
 
 namespace orvanta {
 
-class GlowingIcon : public QWidget
-{
+class GlowingIcon : public QWidget {
     Q_OBJECT
 
 public:
-    struct Look
-    {
+    struct Look {
         QString symbol;
         QColor symbolColor;
         int symbolSize = 48;

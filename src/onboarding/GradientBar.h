@@ -8,8 +8,7 @@
 
 namespace orvanta {
 
-class GradientBar : public QWidget
-{
+class GradientBar : public QWidget {
     Q_OBJECT
 
 public:

@@ -41,8 +41,8 @@ void setLabelColor(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent, bool wrap,
-              Qt::Alignment alignment)
+QLabel *label(
+    const QString &text, const QFont &font, const QColor &color, QWidget *parent, bool wrap, Qt::Alignment alignment)
 {
     auto *l = new QLabel(text, parent);
     // Inside a button a label would take the button's text role instead.

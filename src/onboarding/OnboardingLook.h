@@ -33,8 +33,8 @@ QFont styleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont styleFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 
 // A label in a font and colour; wrapped lines are centred unless an alignment is given.
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr,
-              bool wrap = true, Qt::Alignment alignment = Qt::AlignHCenter);
+QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr, bool wrap = true,
+    Qt::Alignment alignment = Qt::AlignHCenter);
 void setLabelColor(QLabel *label, const QColor &color);
 
 // A filled capsule with white headline text.

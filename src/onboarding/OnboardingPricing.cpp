@@ -35,18 +35,18 @@ QWidget *pricingHeader(QWidget *parent)
     look.glowColor = Palette::withOpacity(purple, kGlowOpacity);
     look.glowDiameter = 60;
     addCentred(column, new GlowingIcon(look, header));
-    column->addWidget(
-        label(QStringLiteral("Ready for more?"), styleFont(TextStyle::title3, QFont::DemiBold), Palette::white(), header));
+    column->addWidget(label(
+        QStringLiteral("Ready for more?"), styleFont(TextStyle::title3, QFont::DemiBold), Palette::white(), header));
     column->addWidget(label(QStringLiteral("Get additional minutes to keep listening"), styleFont(TextStyle::body),
-                            Palette::secondary(), header));
+        Palette::secondary(), header));
     return header;
 }
 
 // The badge slot: the popular package's badge, or the same room left empty.
 CapsuleButton *badge(bool popular, QWidget *parent)
 {
-    auto *badge = new CapsuleButton(popular ? QStringLiteral("POPULAR") : QStringLiteral(" "), styleFont(9, QFont::Bold),
-                                    QMargins(8, 3, 8, 3), parent);
+    auto *badge = new CapsuleButton(popular ? QStringLiteral("POPULAR") : QStringLiteral(" "),
+        styleFont(9, QFont::Bold), QMargins(8, 3, 8, 3), parent);
     CapsuleButton::Look look;
     look.fill = popular ? Palette::system(SystemColor::purple) : QColor(Qt::transparent);
     look.text = popular ? Palette::white() : QColor(Qt::transparent);
@@ -58,8 +58,8 @@ CapsuleButton *badge(bool popular, QWidget *parent)
 
 } // namespace
 
-OnboardingPricing::OnboardingPricing(OnboardingViewModel &viewModel, Clock &clock, Scheduler &scheduler,
-                                     QWidget *parent)
+OnboardingPricing::OnboardingPricing(
+    OnboardingViewModel &viewModel, Clock &clock, Scheduler &scheduler, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_clock(clock), m_scheduler(scheduler)
 {
     auto *column = centredColumn(this, kSpacing);
@@ -70,10 +70,11 @@ OnboardingPricing::OnboardingPricing(OnboardingViewModel &viewModel, Clock &cloc
     row->setSpacing(12);
     for (const OnboardingPackage &package : OnboardingPackage::packages()) {
         const ChoiceTile::Look normal = package.isPopular
-            ? ChoiceTile::Look{ Palette::withOpacity(purple, kPopularFill), Palette::withOpacity(purple, kPopularStroke), 1 }
-            : ChoiceTile::Look{ Palette::white(0.05), Palette::white(0.1), 1 };
-        auto *tile = new ChoiceTile(14, normal, ChoiceTile::Look{ Palette::withOpacity(purple, kSelectedFill), purple, 2 },
-                                    this);
+            ? ChoiceTile::Look { Palette::withOpacity(purple, kPopularFill),
+                  Palette::withOpacity(purple, kPopularStroke), 1 }
+            : ChoiceTile::Look { Palette::white(0.05), Palette::white(0.1), 1 };
+        auto *tile = new ChoiceTile(
+            14, normal, ChoiceTile::Look { Palette::withOpacity(purple, kSelectedFill), purple, 2 }, this);
         tile->setObjectName(QStringLiteral("packageCard_") + package.id);
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *content = new QVBoxLayout(tile);
@@ -94,11 +95,12 @@ OnboardingPricing::OnboardingPricing(OnboardingViewModel &viewModel, Clock &cloc
         const OnboardingPackage chosen = package;
         connect(tile, &QAbstractButton::clicked, this, [this, chosen] { m_viewModel.setSelectedPackage(chosen); });
         row->addWidget(tile, 1);
-        m_cards.append(Card{ tile, opacity });
+        m_cards.append(Card { tile, opacity });
     }
     column->addLayout(row);
 
-    m_purchase = new CapsuleButton(QStringLiteral("Continue"), styleFont(TextStyle::headline), QMargins(32, 14, 32, 14), this);
+    m_purchase
+        = new CapsuleButton(QStringLiteral("Continue"), styleFont(TextStyle::headline), QMargins(32, 14, 32, 14), this);
     m_purchase->setObjectName(QStringLiteral("purchaseButton"));
     connect(m_purchase, &QAbstractButton::clicked, this, [this] {
         if (const auto package = m_viewModel.selectedPackage())
@@ -112,10 +114,10 @@ OnboardingPricing::OnboardingPricing(OnboardingViewModel &viewModel, Clock &cloc
 
     m_freeMinutes = secondaryButton(QStringLiteral("Start with free minutes"), this);
     m_freeMinutes->setObjectName(QStringLiteral("freeMinutesButton"));
-    m_freeMinutes->setLook(CapsuleButton::Look{ Qt::transparent, Palette::secondary() });
+    m_freeMinutes->setLook(CapsuleButton::Look { Qt::transparent, Palette::secondary() });
     m_freeMinutes->setLabelFont(styleFont(TextStyle::subheadline));
     connect(m_freeMinutes, &QAbstractButton::clicked, this,
-            [this] { m_viewModel.setCurrentStep(OnboardingStep::completion); });
+        [this] { m_viewModel.setCurrentStep(OnboardingStep::completion); });
     addCentred(column, m_freeMinutes);
     refresh();
 }
@@ -136,7 +138,7 @@ void OnboardingPricing::refresh()
     m_purchase->setText(purchasing ? QStringLiteral("Opening...") : QStringLiteral("Continue"));
     m_purchase->setSpinning(purchasing, m_scheduler);
     setPrimaryLook(m_purchase, selected ? Palette::system(SystemColor::purple) : Palette::white(0.1),
-                   selected ? Palette::white() : Palette::white(0.3));
+        selected ? Palette::white() : Palette::white(0.3));
     m_purchase->setEnabled(selected && !purchasing);
     m_purchase->updateGeometry();
 

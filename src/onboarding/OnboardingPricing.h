@@ -17,8 +17,7 @@ class Clock;
 class OnboardingViewModel;
 class Scheduler;
 
-class OnboardingPricing : public QWidget
-{
+class OnboardingPricing : public QWidget {
     Q_OBJECT
 
 public:
@@ -33,8 +32,7 @@ private:
     OnboardingViewModel &m_viewModel;
     Clock &m_clock;
     Scheduler &m_scheduler;
-    struct Card
-    {
+    struct Card {
         ChoiceTile *tile;
         QGraphicsOpacityEffect *opacity;
     };

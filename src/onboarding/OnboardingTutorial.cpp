@@ -43,8 +43,7 @@ constexpr double kSelectedSwatchFill = 0.3;
 constexpr double kSelectedStar = 0.9;
 constexpr double kCaptionOpacity = 0.7;
 
-struct StyleCardText
-{
+struct StyleCardText {
     WidgetAppearance appearance;
     const char *symbol;
     const char *title;
@@ -77,7 +76,7 @@ RoundedPanel *paddedPanel(QWidget *parent, int padding, QLayout *content)
 
 ChoiceTile::Look chipLook(const QColor &fill)
 {
-    return ChoiceTile::Look{ fill, Qt::transparent, 0 };
+    return ChoiceTile::Look { fill, Qt::transparent, 0 };
 }
 
 } // namespace
@@ -94,8 +93,8 @@ const QStringList &OnboardingTutorial::recommendedVoices()
     return voices;
 }
 
-OnboardingTutorial::OnboardingTutorial(OnboardingViewModel &viewModel, HotkeyManager &hotkeyManager, Clock &clock,
-                                       Scheduler &scheduler, QWidget *parent)
+OnboardingTutorial::OnboardingTutorial(
+    OnboardingViewModel &viewModel, HotkeyManager &hotkeyManager, Clock &clock, Scheduler &scheduler, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_speech(viewModel.speechManager()), m_hotkeys(hotkeyManager),
       m_clock(clock), m_scheduler(scheduler)
 {
@@ -129,10 +128,10 @@ QWidget *OnboardingTutorial::buildIntro()
     addCentred(column, glowingIcon(Palette::system(SystemColor::blue), QStringLiteral("waveform.and.mic"), 48, page));
     auto *texts = new QWidget(page);
     auto *textColumn = centredColumn(texts, 12);
-    textColumn->addWidget(
-        label(QStringLiteral("Orvanta works everywhere"), styleFont(TextStyle::title2, QFont::Bold), Palette::white(), texts));
+    textColumn->addWidget(label(QStringLiteral("Orvanta works everywhere"), styleFont(TextStyle::title2, QFont::Bold),
+        Palette::white(), texts));
     textColumn->addWidget(label(QStringLiteral("Highlight any text, press a hotkey, and listen."),
-                                styleFont(TextStyle::body), Palette::secondary(), texts));
+        styleFont(TextStyle::body), Palette::secondary(), texts));
     column->addWidget(texts);
     auto *next = primaryButton(QStringLiteral("Let's try it"), Palette::system(SystemColor::blue), page);
     next->setObjectName(QStringLiteral("letsTryItButton"));
@@ -169,7 +168,8 @@ QWidget *OnboardingTutorial::buildTryIt()
     auto *statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(8);
-    m_statusSymbol = new SymbolView(QStringLiteral("hand.point.up.left.fill"), 13, Palette::system(SystemColor::blue), status);
+    m_statusSymbol
+        = new SymbolView(QStringLiteral("hand.point.up.left.fill"), 13, Palette::system(SystemColor::blue), status);
     m_statusText = label(QString(), styleFont(TextStyle::caption), Palette::secondary(), status, false);
     statusRow->addWidget(m_statusSymbol);
     statusRow->addWidget(m_statusText);
@@ -203,7 +203,7 @@ ChoiceTile *OnboardingTutorial::voiceChip(const QString &voice)
     }
     tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(tile, &QAbstractButton::clicked, this, [this, voice] { chooseVoice(voice); });
-    m_voiceChips.insert(voice, VoiceChip{ tile, name, star });
+    m_voiceChips.insert(voice, VoiceChip { tile, name, star });
     return tile;
 }
 
@@ -220,7 +220,7 @@ QWidget *OnboardingTutorial::buildVoice()
     auto *page = new QWidget(this);
     auto *column = centredColumn(page, kPhaseSpacing);
     column->addWidget(phaseHeader(QStringLiteral("Choose your voice"),
-                                  QStringLiteral("Pick a voice that sounds right to you"), kHeaderSpacing, page));
+        QStringLiteral("Pick a voice that sounds right to you"), kHeaderSpacing, page));
     auto *flow = new WrappingLayout(6);
     for (const QString &voice : SpeechManager::availableVoices())
         flow->addWidget(voiceChip(voice));
@@ -241,17 +241,18 @@ QWidget *OnboardingTutorial::buildAppearance()
 {
     auto *page = new QWidget(this);
     auto *column = centredColumn(page, kLookSpacing);
-    column->addWidget(phaseHeader(QStringLiteral("Pick a theme"), QStringLiteral("Customize the widget's appearance"),
-                                  kHeaderSpacing, page));
+    column->addWidget(phaseHeader(
+        QStringLiteral("Pick a theme"), QStringLiteral("Customize the widget's appearance"), kHeaderSpacing, page));
 
     auto *styles = new QVBoxLayout;
     styles->setSpacing(10);
-    styles->addWidget(label(QStringLiteral("Widget Style"), styleFont(TextStyle::subheadline), Palette::secondary(), nullptr,
-                            false, Qt::AlignLeft));
+    styles->addWidget(label(QStringLiteral("Widget Style"), styleFont(TextStyle::subheadline), Palette::secondary(),
+        nullptr, false, Qt::AlignLeft));
     auto *cards = new QHBoxLayout;
     cards->setSpacing(8);
     for (const StyleCardText &text : kStyleCards) {
-        auto *tile = new ChoiceTile(10, chipLook(Palette::white(kChipFill)), chipLook(Palette::system(SystemColor::blue)));
+        auto *tile
+            = new ChoiceTile(10, chipLook(Palette::white(kChipFill)), chipLook(Palette::system(SystemColor::blue)));
         tile->setObjectName(QStringLiteral("styleCard_") + rawValue(text.appearance));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(14, 10, 14, 10);
@@ -260,10 +261,10 @@ QWidget *OnboardingTutorial::buildAppearance()
         row->addWidget(symbol);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = label(QString::fromLatin1(text.title), styleFont(12, QFont::Medium), Palette::secondary(), tile, false,
-                            Qt::AlignLeft);
-        auto *caption = label(QString::fromLatin1(text.caption), styleFont(10), Palette::secondary(), tile, false,
-                              Qt::AlignLeft);
+        auto *title = label(QString::fromLatin1(text.title), styleFont(12, QFont::Medium), Palette::secondary(), tile,
+            false, Qt::AlignLeft);
+        auto *caption
+            = label(QString::fromLatin1(text.caption), styleFont(10), Palette::secondary(), tile, false, Qt::AlignLeft);
         tile->addContent(title);
         tile->addContent(caption);
         texts->addWidget(title);
@@ -271,9 +272,10 @@ QWidget *OnboardingTutorial::buildAppearance()
         row->addLayout(texts);
         tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const WidgetAppearance appearance = text.appearance;
-        connect(tile, &QAbstractButton::clicked, this, [this, appearance] { m_speech.setWidgetAppearance(appearance); });
+        connect(
+            tile, &QAbstractButton::clicked, this, [this, appearance] { m_speech.setWidgetAppearance(appearance); });
         cards->addWidget(tile);
-        m_styleCards.append(StyleCard{ tile, symbol, title, caption });
+        m_styleCards.append(StyleCard { tile, symbol, title, caption });
     }
     cards->addStretch();
     styles->addLayout(cards);
@@ -281,15 +283,15 @@ QWidget *OnboardingTutorial::buildAppearance()
 
     auto *themes = new QVBoxLayout;
     themes->setSpacing(10);
-    themes->addWidget(label(QStringLiteral("Accent Theme"), styleFont(TextStyle::subheadline), Palette::secondary(), nullptr,
-                            false, Qt::AlignLeft));
+    themes->addWidget(label(QStringLiteral("Accent Theme"), styleFont(TextStyle::subheadline), Palette::secondary(),
+        nullptr, false, Qt::AlignLeft));
     m_swatchGrid = new QGridLayout;
     m_swatchGrid->setHorizontalSpacing(kSwatchSpacing);
     m_swatchGrid->setVerticalSpacing(kSwatchSpacing);
     const QColor blue = Palette::system(SystemColor::blue);
     for (const WidgetTheme theme : allCases<WidgetTheme>()) {
-        auto *tile = new ChoiceTile(10, ChoiceTile::Look{ Palette::white(kSwatchFill), Qt::transparent, 2 },
-                                    ChoiceTile::Look{ Palette::withOpacity(blue, kSelectedSwatchFill), blue, 2 });
+        auto *tile = new ChoiceTile(10, ChoiceTile::Look { Palette::white(kSwatchFill), Qt::transparent, 2 },
+            ChoiceTile::Look { Palette::withOpacity(blue, kSelectedSwatchFill), blue, 2 });
         tile->setObjectName(QStringLiteral("themeSwatch_") + rawValue(theme));
         auto *swatch = new QVBoxLayout(tile);
         swatch->setContentsMargins(10, 10, 10, 10);
@@ -312,7 +314,7 @@ QWidget *OnboardingTutorial::buildAppearance()
     hintRow->setSpacing(6);
     hintRow->addWidget(new SymbolView(QStringLiteral("arrow.up.right"), 10, Palette::tertiary(), hint));
     hintRow->addWidget(label(QStringLiteral("See your changes on the floating widget"), styleFont(TextStyle::caption),
-                             Palette::tertiary(), hint, false));
+        Palette::tertiary(), hint, false));
     addCentred(column, hint);
 
     auto *next = primaryButton(QStringLiteral("Next"), blue, page);
@@ -332,8 +334,7 @@ QWidget *OnboardingTutorial::buildShortcut()
     auto *page = new QWidget(this);
     auto *column = centredColumn(page, kPhaseSpacing);
     column->addWidget(phaseHeader(QStringLiteral("Your shortcut"),
-                                  QStringLiteral("Use this keyboard shortcut to devivur selected text anywhere"),
-                                  kHeaderSpacing, page));
+        QStringLiteral("Use this keyboard shortcut to devivur selected text anywhere"), kHeaderSpacing, page));
     auto *keys = new QVBoxLayout;
     keys->setSpacing(16);
     m_keycapRow = new QWidget;
@@ -342,7 +343,7 @@ QWidget *OnboardingTutorial::buildShortcut()
     row->setSpacing(6);
     keys->addWidget(m_keycapRow, 0, Qt::AlignHCenter);
     keys->addWidget(label(QStringLiteral("You can change this anytime in Settings \u2192 Shortcuts"),
-                          styleFont(TextStyle::caption), Palette::tertiary()));
+        styleFont(TextStyle::caption), Palette::tertiary()));
     column->addWidget(paddedPanel(page, kKeysPadding, keys));
 
     auto *finish = primaryButton(QStringLiteral("Finish Setup"), Palette::system(SystemColor::blue), page);
@@ -405,8 +406,8 @@ void OnboardingTutorial::resizeEvent(QResizeEvent *event)
 void OnboardingTutorial::refresh()
 {
     const QString shortcut = m_hotkeys.displayString();
-    m_tryItSubtitle->setText(QStringLiteral("Select the text below, then press ") + shortcut
-                             + QStringLiteral(" to devivur"));
+    m_tryItSubtitle->setText(
+        QStringLiteral("Select the text below, then press ") + shortcut + QStringLiteral(" to devivur"));
     m_sampleField->setSampleText(sampleText());
 
     const QColor blue = Palette::system(SystemColor::blue);
@@ -435,8 +436,8 @@ void OnboardingTutorial::refresh()
         it->tile->setSelected(selected, &m_clock, &m_scheduler);
         setLabelColor(it->name, selected ? Palette::white() : Palette::secondary());
         if (it->star)
-            it->star->setSymbol(QStringLiteral("star.fill"), selected ? Palette::white(kSelectedStar)
-                                                                      : Palette::system(SystemColor::yellow));
+            it->star->setSymbol(QStringLiteral("star.fill"),
+                selected ? Palette::white(kSelectedStar) : Palette::system(SystemColor::yellow));
     }
     for (int i = 0; i < m_styleCards.size(); ++i) {
         const bool selected = m_speech.widgetAppearance() == kStyleCards[i].appearance;

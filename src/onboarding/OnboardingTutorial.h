@@ -23,8 +23,7 @@ class SelectableTextView;
 class SpeechManager;
 class SymbolView;
 
-class OnboardingTutorial : public QWidget
-{
+class OnboardingTutorial : public QWidget {
     Q_OBJECT
 
 public:
@@ -37,8 +36,8 @@ public:
     static constexpr int kSwatchMinimumWidth = 90;
     static constexpr int kSwatchSpacing = 8;
 
-    OnboardingTutorial(OnboardingViewModel &viewModel, HotkeyManager &hotkeyManager, Clock &clock,
-                       Scheduler &scheduler, QWidget *parent = nullptr);
+    OnboardingTutorial(OnboardingViewModel &viewModel, HotkeyManager &hotkeyManager, Clock &clock, Scheduler &scheduler,
+        QWidget *parent = nullptr);
 
     int phase() const { return m_phase; }
     // A value outside 1 to 5 shows nothing.
@@ -82,15 +81,13 @@ private:
     CapsuleButton *m_tryItNext = nullptr;
     bool m_shownTryIt = false;
 
-    struct VoiceChip
-    {
+    struct VoiceChip {
         ChoiceTile *tile;
         QLabel *name;
         SymbolView *star;
     };
     QHash<QString, VoiceChip> m_voiceChips;
-    struct StyleCard
-    {
+    struct StyleCard {
         ChoiceTile *tile;
         SymbolView *symbol;
         QLabel *title;

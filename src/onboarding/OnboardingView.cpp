@@ -14,13 +14,13 @@
 #include "onboarding/SymbolView.h"
 #include "platform/clock/Clock.h"
 #include "ui/Animator.h"
+#include "ui/VisualEffectView.h"
 #include "widget/FloatingWidgetViewModel.h"
 #include "widget/FloatingWindowController.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvanta {
@@ -31,18 +31,12 @@ namespace {
 
 const QString kOpacity = QStringLiteral("contentOpacity");
 
-// The window's tint: X11 draws no blur behind windows, so the material is a dark fill, darkened a
-// little more as the content's own background does.
-const QColor kTint(38, 38, 41);
-constexpr double kTintDarkening = 0.1;
-
 constexpr int kContentPadding = 50;
 constexpr int kBarPadding = 40;
 constexpr int kHeaderTop = 40;
 constexpr int kProviderWidth = 280;
 
-struct PageSpacing
-{
+struct PageSpacing {
     OnboardingStep step;
     int spacing;
 };
@@ -60,27 +54,28 @@ CapsuleButton *providerButton(const QString &symbol, const QString &title, QWidg
 
 OnboardingView::Environment OnboardingView::sharedEnvironment()
 {
-    return Environment{ OnboardingViewModel::sharedServices(),
-                        HotkeyManager::shared(),
-                        FloatingWidgetViewModel::shared(),
-                        FloatingWindowController::shared(),
-                        Clock::system(),
-                        Scheduler::system(),
-                        [] { openAccessibilitySettings(); },
-                        isWaylandSession() };
+    return Environment { OnboardingViewModel::sharedServices(), HotkeyManager::shared(),
+        FloatingWidgetViewModel::shared(), FloatingWindowController::shared(), Clock::system(), Scheduler::system(),
+        [] { openAccessibilitySettings(); }, isWaylandSession() };
 }
 
-OnboardingView::OnboardingView(QWidget *parent) : OnboardingView(sharedEnvironment(), parent) {}
+OnboardingView::OnboardingView(QWidget *parent) : OnboardingView(sharedEnvironment(), parent)
+{
+}
 
 OnboardingView::OnboardingView(Environment environment, QWidget *parent)
-    : QWidget(parent), m_env(std::move(environment)),
-      m_viewModel(std::make_unique<OnboardingViewModel>(m_env.services))
+    : QWidget(parent), m_env(std::move(environment)), m_viewModel(std::make_unique<OnboardingViewModel>(m_env.services))
 {
     setFixedSize(kWidth, kHeight);
     m_animator = new Animator(m_env.clock, m_env.scheduler, this);
     m_animator->setValue(kOpacity, 1.0);
 
-    auto *root = new QVBoxLayout(this);
+    // X11 draws no blur behind windows: the material is the shared dark tint.
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    auto *background = new VisualEffectView(VisualEffectView::Material::underWindowBackground, this);
+    window->addWidget(background);
+    auto *root = new QVBoxLayout(background);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     m_header = buildHeader();
@@ -93,8 +88,8 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     stack->setSpacing(0);
     m_tutorial = new OnboardingTutorial(*m_viewModel, m_env.hotkeyManager, m_env.clock, m_env.scheduler, m_content);
     m_pricing = new OnboardingPricing(*m_viewModel, m_env.clock, m_env.scheduler, m_content);
-    m_pages = { page(buildWelcome()),      page(buildSignIn()), page(buildFreeMinutes()),  page(buildPermissions()),
-                m_tutorial,                m_pricing,           page(buildConfirmation()), page(buildCompletion()) };
+    m_pages = { page(buildWelcome()), page(buildSignIn()), page(buildFreeMinutes()), page(buildPermissions()),
+        m_tutorial, m_pricing, page(buildConfirmation()), page(buildCompletion()) };
     for (QWidget *p : m_pages)
         stack->addWidget(p);
     auto *fade = new QGraphicsOpacityEffect(m_content);
@@ -113,13 +108,13 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     const OnboardingViewModel *vm = m_viewModel.get();
     connect(vm, &OnboardingViewModel::currentStepChanged, this, &OnboardingView::onStepChanged);
     for (auto signal : { &OnboardingViewModel::hasPermissionsChanged, &OnboardingViewModel::isSigningInChanged,
-                         &OnboardingViewModel::signInErrorChanged, &OnboardingViewModel::hasCompletedTryItChanged,
-                         &OnboardingViewModel::isPurchasingChanged, &OnboardingViewModel::purchaseErrorChanged,
-                         &OnboardingViewModel::selectedPackageChanged, &OnboardingViewModel::purchasedPackageChanged })
+             &OnboardingViewModel::signInErrorChanged, &OnboardingViewModel::hasCompletedTryItChanged,
+             &OnboardingViewModel::isPurchasingChanged, &OnboardingViewModel::purchaseErrorChanged,
+             &OnboardingViewModel::selectedPackageChanged, &OnboardingViewModel::purchasedPackageChanged })
         connect(vm, signal, this, &OnboardingView::refresh);
     SpeechManager &speech = m_env.services.speechManager;
     for (auto signal : { &SpeechManager::selectedVoiceChanged, &SpeechManager::widgetAppearanceChanged,
-                         &SpeechManager::widgetThemeChanged })
+             &SpeechManager::widgetThemeChanged })
         connect(&speech, signal, this, &OnboardingView::refresh);
     for (auto signal : { &HotkeyManager::currentKeyChanged, &HotkeyManager::currentModifiersChanged })
         connect(&m_env.hotkeyManager, signal, this, &OnboardingView::refresh);
@@ -130,6 +125,7 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     connect(m_tutorial, &OnboardingTutorial::phaseChanged, this, [this](int phase) {
         // The widget stays open with its full controls while the look is chosen.
         m_env.widgetViewModel.setForceExpanded(phase == 4);
+        fadeInContent();
     });
 
     m_shownStep = m_viewModel->currentStep();
@@ -160,13 +156,6 @@ QWidget *OnboardingView::page(QWidget *content)
     return content;
 }
 
-void OnboardingView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), kTint);
-    painter.fillRect(rect(), Palette::black(kTintDarkening));
-}
-
 QWidget *OnboardingView::buildHeader()
 {
     auto *header = new QWidget(this);
@@ -189,17 +178,18 @@ QWidget *OnboardingView::buildBottomBar()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     // The Continue button keeps room for its glow inside these margins.
-    row->setContentsMargins(kBarPadding, 0, kBarPadding - CapsuleButton::kGlowMargin,
-                            kBarPadding - CapsuleButton::kGlowMargin);
+    row->setContentsMargins(
+        kBarPadding, 0, kBarPadding - CapsuleButton::kGlowMargin, kBarPadding - CapsuleButton::kGlowMargin);
 
     m_back = new CapsuleButton(QStringLiteral("Back"), styleFont(TextStyle::body), QMargins(16, 8, 16, 8), bar);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setLook(CapsuleButton::Look{ Palette::white(0.05), Palette::secondary() });
+    m_back->setLook(CapsuleButton::Look { Palette::white(0.05), Palette::secondary() });
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_viewModel->goBack(); });
     row->addWidget(m_back, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
-    m_continue = new CapsuleButton(QStringLiteral("Continue"), styleFont(TextStyle::headline), QMargins(32, 14, 32, 14), bar);
+    m_continue
+        = new CapsuleButton(QStringLiteral("Continue"), styleFont(TextStyle::headline), QMargins(32, 14, 32, 14), bar);
     m_continue->setObjectName(QStringLiteral("continueButton"));
     m_continue->setGlowRoom(true);
     connect(m_continue, &QAbstractButton::clicked, this, &OnboardingView::continueFromBottomBar);
@@ -211,10 +201,11 @@ QWidget *OnboardingView::buildWelcome()
 {
     auto *page = new QWidget(m_content);
     auto *column = centredColumn(page, 20);
-    column->addWidget(label(QStringLiteral("Welcome to high-quality narration."), styleFont(TextStyle::title3, QFont::Medium),
-                            Palette::white(), page));
-    auto *text = label(QStringLiteral("Experience real-time, AI-powered text-to-speech directly from your favorite apps."),
-                       styleFont(TextStyle::body), Palette::secondary(), page);
+    column->addWidget(label(QStringLiteral("Welcome to high-quality narration."),
+        styleFont(TextStyle::title3, QFont::Medium), Palette::white(), page));
+    auto *text
+        = label(QStringLiteral("Experience real-time, AI-powered text-to-speech directly from your favorite apps."),
+            styleFont(TextStyle::body), Palette::secondary(), page);
     text->setContentsMargins(20, 0, 20, 0);
     column->addWidget(text);
     return page;
@@ -224,19 +215,20 @@ QWidget *OnboardingView::buildSignIn()
 {
     auto *page = new QWidget(m_content);
     auto *column = centredColumn(page, 24);
-    column->addWidget(label(QStringLiteral("Create your account"), styleFont(TextStyle::headline), Palette::white(), page));
+    column->addWidget(
+        label(QStringLiteral("Create your account"), styleFont(TextStyle::headline), Palette::white(), page));
 
     auto *buttons = new QWidget(page);
     buttons->setFixedWidth(kProviderWidth);
     auto *stack = centredColumn(buttons, 12);
     auto *apple = providerButton(QStringLiteral("apple.logo"), QStringLiteral("Continue with Apple"), buttons);
     apple->setObjectName(QStringLiteral("appleButton"));
-    apple->setLook(CapsuleButton::Look{ Palette::white(), Palette::black(), Qt::transparent, 0, Qt::transparent, 12 });
+    apple->setLook(CapsuleButton::Look { Palette::white(), Palette::black(), Qt::transparent, 0, Qt::transparent, 12 });
     connect(apple, &QAbstractButton::clicked, this, [this] { m_viewModel->signIn(AuthProvider::apple); });
     auto *google = providerButton(QStringLiteral("g.circle.fill"), QStringLiteral("Continue with Google"), buttons);
     google->setObjectName(QStringLiteral("googleButton"));
     google->setLook(
-        CapsuleButton::Look{ Palette::white(0.1), Palette::white(), Palette::white(0.2), 1, Qt::transparent, 12 });
+        CapsuleButton::Look { Palette::white(0.1), Palette::white(), Palette::white(0.2), 1, Qt::transparent, 12 });
     connect(google, &QAbstractButton::clicked, this, [this] { m_viewModel->signIn(AuthProvider::google); });
     stack->addWidget(apple);
     stack->addWidget(google);
@@ -245,7 +237,7 @@ QWidget *OnboardingView::buildSignIn()
 
     m_signingIn = new CapsuleButton(QStringLiteral("Signing in..."), styleFont(TextStyle::caption), QMargins(), page);
     m_signingIn->setObjectName(QStringLiteral("signingIn"));
-    m_signingIn->setLook(CapsuleButton::Look{ Qt::transparent, Palette::secondary() });
+    m_signingIn->setLook(CapsuleButton::Look { Qt::transparent, Palette::secondary() });
     m_signingIn->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_signingIn->setFocusPolicy(Qt::NoFocus);
     addCentred(column, m_signingIn);
@@ -255,7 +247,7 @@ QWidget *OnboardingView::buildSignIn()
     column->addWidget(m_signInError);
 
     auto *footer = label(QStringLiteral("Your account lets you purchase minutes and use Orvanta across devices."),
-                         styleFont(TextStyle::caption), Palette::tertiary(), page);
+        styleFont(TextStyle::caption), Palette::tertiary(), page);
     footer->setContentsMargins(20, 0, 20, 0);
     column->addWidget(footer);
     return page;
@@ -274,12 +266,12 @@ QWidget *OnboardingView::buildFreeMinutes()
     m_email->setObjectName(QStringLiteral("email"));
     textColumn->addWidget(m_email);
     textColumn->addWidget(label(QStringLiteral("20 free minutes have been added to your account."),
-                                styleFont(TextStyle::body), Palette::secondary(), texts));
+        styleFont(TextStyle::body), Palette::secondary(), texts));
     column->addWidget(texts);
     auto *next = primaryButton(QStringLiteral("Continue"), Palette::system(SystemColor::green), page);
     next->setObjectName(QStringLiteral("freeMinutesContinueButton"));
-    connect(next, &QAbstractButton::clicked, this,
-            [this] { m_viewModel->setCurrentStep(OnboardingStep::permissions); });
+    connect(
+        next, &QAbstractButton::clicked, this, [this] { m_viewModel->setCurrentStep(OnboardingStep::permissions); });
     addCentred(column, next);
     return page;
 }
@@ -305,22 +297,22 @@ QWidget *OnboardingView::buildPermissions()
     row->addWidget(new GlowingIcon(disc, card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        label(QStringLiteral("Accessibility"), styleFont(TextStyle::headline), Palette::white(), card, false, Qt::AlignLeft));
+    texts->addWidget(label(
+        QStringLiteral("Accessibility"), styleFont(TextStyle::headline), Palette::white(), card, false, Qt::AlignLeft));
     texts->addWidget(label(QStringLiteral("Required to capture selected text from other apps."),
-                           styleFont(TextStyle::caption), Palette::secondary(), card, false, Qt::AlignLeft));
+        styleFont(TextStyle::caption), Palette::secondary(), card, false, Qt::AlignLeft));
     row->addLayout(texts);
     row->addStretch(1);
-    m_permissionStatus = new SymbolView(QStringLiteral("exclamationmark.circle.fill"), TextStyles::pixelSize(TextStyle::title2),
-                                        Palette::system(SystemColor::orange), card);
+    m_permissionStatus = new SymbolView(QStringLiteral("exclamationmark.circle.fill"),
+        TextStyles::pixelSize(TextStyle::title2), Palette::system(SystemColor::orange), card);
     m_permissionStatus->setObjectName(QStringLiteral("permissionStatus"));
     row->addWidget(m_permissionStatus);
     column->addWidget(card);
 
-    m_grantPermission = new CapsuleButton(QStringLiteral("Grant Permission"), styleFont(TextStyle::headline),
-                                          QMargins(24, 12, 24, 12), page);
+    m_grantPermission = new CapsuleButton(
+        QStringLiteral("Grant Permission"), styleFont(TextStyle::headline), QMargins(24, 12, 24, 12), page);
     m_grantPermission->setObjectName(QStringLiteral("grantPermissionButton"));
-    m_grantPermission->setLook(CapsuleButton::Look{ blue, Palette::white() });
+    m_grantPermission->setLook(CapsuleButton::Look { blue, Palette::white() });
     connect(m_grantPermission, &QAbstractButton::clicked, this, [this] {
         if (m_env.requestPermission)
             m_env.requestPermission();
@@ -334,7 +326,7 @@ QWidget *OnboardingView::buildPermissions()
     m_continueWithout = secondaryButton(QStringLiteral("Continue without it"), page);
     m_continueWithout->setObjectName(QStringLiteral("continueWithoutButton"));
     connect(m_continueWithout, &QAbstractButton::clicked, this,
-            [this] { m_viewModel->setCurrentStep(OnboardingStep::tutorial); });
+        [this] { m_viewModel->setCurrentStep(OnboardingStep::tutorial); });
     addCentred(column, m_continueWithout);
     return page;
 }
@@ -343,12 +335,12 @@ QWidget *OnboardingView::buildConfirmation()
 {
     auto *page = new QWidget(m_content);
     auto *column = centredColumn(page, 24);
-    addCentred(column,
-               glowingIcon(Palette::system(SystemColor::green), QStringLiteral("checkmark.circle.fill"), 56, page));
+    addCentred(
+        column, glowingIcon(Palette::system(SystemColor::green), QStringLiteral("checkmark.circle.fill"), 56, page));
     auto *texts = new QWidget(page);
     auto *textColumn = centredColumn(texts, 12);
-    textColumn->addWidget(
-        label(QStringLiteral("Purchase Complete!"), styleFont(TextStyle::title2, QFont::Bold), Palette::white(), texts));
+    textColumn->addWidget(label(
+        QStringLiteral("Purchase Complete!"), styleFont(TextStyle::title2, QFont::Bold), Palette::white(), texts));
     m_purchasedHours = label(QString(), styleFont(TextStyle::body), Palette::secondary(), texts);
     m_purchasedHours->setObjectName(QStringLiteral("purchasedHours"));
     textColumn->addWidget(m_purchasedHours);
@@ -358,8 +350,7 @@ QWidget *OnboardingView::buildConfirmation()
     column->addWidget(texts);
     auto *next = primaryButton(QStringLiteral("Continue"), Palette::system(SystemColor::green), page);
     next->setObjectName(QStringLiteral("confirmationContinueButton"));
-    connect(next, &QAbstractButton::clicked, this,
-            [this] { m_viewModel->setCurrentStep(OnboardingStep::completion); });
+    connect(next, &QAbstractButton::clicked, this, [this] { m_viewModel->setCurrentStep(OnboardingStep::completion); });
     addCentred(column, next);
     return page;
 }
@@ -371,7 +362,8 @@ QWidget *OnboardingView::buildCompletion()
     addCentred(column, glowingIcon(Palette::system(SystemColor::blue), QStringLiteral("headphones"), 48, page));
     auto *texts = new QWidget(page);
     auto *textColumn = centredColumn(texts, 12);
-    textColumn->addWidget(label(QStringLiteral("That's it!"), styleFont(TextStyle::title2, QFont::Bold), Palette::white(), texts));
+    textColumn->addWidget(
+        label(QStringLiteral("That's it!"), styleFont(TextStyle::title2, QFont::Bold), Palette::white(), texts));
     textColumn->addWidget(
         label(QStringLiteral("Happy listening"), styleFont(TextStyle::title3), Palette::secondary(), texts));
     column->addWidget(texts);
@@ -414,9 +406,7 @@ void OnboardingView::onStepChanged()
         m_pages[i]->setVisible(i == int(step));
     m_header->setVisible(step == OnboardingStep::welcome);
 
-    // The new screen fades in on the content spring.
-    m_animator->setValue(kOpacity, 0.0);
-    m_animator->animateTo(kOpacity, 1.0, Animation::spring(kContentSpringResponse, kContentSpringDamping));
+    fadeInContent();
 
     if (previous == OnboardingStep::tutorial)
         tutorialDisappeared();
@@ -425,6 +415,13 @@ void OnboardingView::onStepChanged()
     if (step == OnboardingStep::freeMinutes)
         m_viewModel->scheduleFreeMinutesAdvance();
     refresh();
+}
+
+void OnboardingView::fadeInContent()
+{
+    // The new screen or phase fades in on the content spring.
+    m_animator->setValue(kOpacity, 0.0);
+    m_animator->animateTo(kOpacity, 1.0, Animation::spring(kContentSpringResponse, kContentSpringDamping));
 }
 
 void OnboardingView::tutorialAppeared()
@@ -503,7 +500,8 @@ void OnboardingView::refresh()
     m_continueWithout->setVisible(!granted);
 
     const auto purchased = m_viewModel->purchasedPackage();
-    m_purchasedHours->setText(purchased ? purchased->hoursText() + QStringLiteral(" added to your account") : QString());
+    m_purchasedHours->setText(
+        purchased ? purchased->hoursText() + QStringLiteral(" added to your account") : QString());
     m_purchasedHours->setVisible(purchased.has_value());
     m_balance->setText(QStringLiteral("Your balance: ") + m_env.services.balanceManager.balanceText());
 

@@ -26,8 +26,7 @@ class OnboardingTutorial;
 class Scheduler;
 class SymbolView;
 
-class OnboardingView : public QWidget
-{
+class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
@@ -35,8 +34,7 @@ public:
     static constexpr int kHeight = 520;
 
     // What the view works with besides its model's services. They must outlive the view.
-    struct Environment
-    {
+    struct Environment {
         OnboardingViewModel::Services services;
         HotkeyManager &hotkeyManager;
         FloatingWidgetViewModel &widgetViewModel;
@@ -63,7 +61,6 @@ public:
     OnboardingTutorial &tutorial() const { return *m_tutorial; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -79,6 +76,7 @@ private:
     QWidget *page(QWidget *content);
 
     void onStepChanged();
+    void fadeInContent();
     void refresh();
     bool canContinue() const;
     void continueFromBottomBar();

@@ -4,8 +4,8 @@
 
 namespace orvanta {
 
-RoundedPanel::RoundedPanel(qreal cornerRadius, const QColor &fill, const QColor &stroke, qreal strokeWidth,
-                           QWidget *parent)
+RoundedPanel::RoundedPanel(
+    qreal cornerRadius, const QColor &fill, const QColor &stroke, qreal strokeWidth, QWidget *parent)
     : QWidget(parent), m_radius(cornerRadius), m_fill(fill), m_stroke(stroke), m_strokeWidth(strokeWidth)
 {
 }

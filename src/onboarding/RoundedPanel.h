@@ -8,13 +8,12 @@
 
 namespace orvanta {
 
-class RoundedPanel : public QWidget
-{
+class RoundedPanel : public QWidget {
     Q_OBJECT
 
 public:
-    RoundedPanel(qreal cornerRadius, const QColor &fill, const QColor &stroke, qreal strokeWidth = 1,
-                 QWidget *parent = nullptr);
+    RoundedPanel(
+        qreal cornerRadius, const QColor &fill, const QColor &stroke, qreal strokeWidth = 1, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -7,8 +7,7 @@
 
 namespace orvanta {
 
-class SelectableTextView : public QTextEdit
-{
+class SelectableTextView : public QTextEdit {
     Q_OBJECT
 
 public:

@@ -45,8 +45,8 @@ void SymbolView::paintEvent(QPaintEvent *)
     const double scale = m_animator ? m_animator->value(kScale) : 1.0;
     const qreal side = m_size * scale;
     const QPointF centre = QRectF(rect()).center();
-    Symbols::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), m_symbol, side,
-                   m_color, m_weight);
+    Symbols::paint(
+        painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), m_symbol, side, m_color, m_weight);
 }
 
 } // namespace orvanta

@@ -14,8 +14,7 @@ class Animator;
 class Clock;
 class Scheduler;
 
-class SymbolView : public QWidget
-{
+class SymbolView : public QWidget {
     Q_OBJECT
 
 public:

@@ -7,8 +7,7 @@
 
 namespace orvanta {
 
-class WrappingLayout : public QLayout
-{
+class WrappingLayout : public QLayout {
 public:
     explicit WrappingLayout(int spacing, QWidget *parent = nullptr);
     ~WrappingLayout() override;

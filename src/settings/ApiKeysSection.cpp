@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -110,12 +111,26 @@ void ApiKeysSection::loadStoredKey()
 {
     m_apiKey = m_services.keychain.get(KeychainKey::openAIKey).value_or(QString());
     refresh();
+    // The held value may not be known yet (the keyring has not answered, or could not): ask it.
+    detach(fetchStoredKey());
+}
+
+Task<void> ApiKeysSection::fetchStoredKey()
+{
+    QPointer<ApiKeysSection> self(this);
+    const KeychainValue stored = co_await m_services.keychain.fetch(KeychainKey::openAIKey);
+    if (!self || self->m_isEditingKey || self->m_isSaving)
+        co_return;
+    self->m_apiKey = stored.value().value_or(QString());
+    self->refresh();
 }
 
 void ApiKeysSection::toggleKeyEditing()
 {
+    if (m_isSaving)
+        return;
     if (m_isEditingKey) {
-        save();
+        detach(save());
         return;
     }
     m_isEditingKey = true;
@@ -124,26 +139,34 @@ void ApiKeysSection::toggleKeyEditing()
     m_field->setFocus();
 }
 
-void ApiKeysSection::save()
+Task<void> ApiKeysSection::save()
 {
     const ApiKeyCheck check = checkTypedAPIKey(m_apiKey);
     if (check.refusal) {
         m_saveError = check.refusal;
         refresh();
-        return;
+        co_return;
     }
+    QPointer<ApiKeysSection> self(this);
+    KeychainHelper &keychain = m_services.keychain;
+    m_isSaving = true;
+    refresh();
     // An empty key means none: removing it lets the launch and the engine see that no key is stored.
-    const bool stored = check.key.isEmpty() ? m_services.keychain.remove(KeychainKey::openAIKey)
-                                            : m_services.keychain.save(check.key, KeychainKey::openAIKey);
+    const bool stored = check.key.isEmpty() ? co_await keychain.removeAsync(KeychainKey::openAIKey)
+                                            : co_await keychain.saveAsync(check.key, KeychainKey::openAIKey);
+    if (!self)
+        co_return;
+    self->m_isSaving = false;
     if (!stored) {
-        m_saveError = QStringLiteral("The key could not be saved in the desktop keyring. Check that the keyring "
-                                     "is unlocked and try again.");
-        refresh();
-        return;
+        self->m_saveError = QStringLiteral("The key could not be saved in the desktop keyring. Check that the "
+                                           "keyring is unlocked and try again.");
+        self->refresh();
+        co_return;
     }
-    m_saveError.reset();
-    m_isEditingKey = false;
-    loadStoredKey();
+    self->m_saveError.reset();
+    self->m_isEditingKey = false;
+    self->m_apiKey = check.key;
+    self->refresh();
 }
 
 void ApiKeysSection::refresh()
@@ -158,6 +181,7 @@ void ApiKeysSection::refresh()
     m_buttonTitle->setText(m_isEditingKey ? QStringLiteral("Save") : QStringLiteral("Edit"));
     setLabelColor(m_buttonTitle, m_isEditingKey ? QColor(Qt::black) : toneColor(Tone::primary));
     m_button->setFill(m_isEditingKey ? QColor(Qt::white) : Palette::white(0.1));
+    m_button->setEnabled(!m_isSaving);
     m_button->setAccessibleName(m_buttonTitle->text());
     m_error->setText(m_saveError.value_or(QString()));
     m_error->setVisible(m_saveError.has_value());

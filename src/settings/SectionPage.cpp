@@ -23,6 +23,13 @@ void SectionPage::rebuild()
         delete item;
     }
     build(m_column);
+    // Shown now rather than on the next turn of the event loop, so no frame lacks the new content.
+    if (isVisible()) {
+        for (int i = 0; i < m_column->count(); ++i) {
+            if (QWidget *w = m_column->itemAt(i)->widget())
+                w->show();
+        }
+    }
 }
 
 } // namespace orvanta

@@ -5,6 +5,8 @@
 #include "account/KeychainHelper.h"
 #include "app/AccessibilitySettings.h"
 #include "app/HotkeyManager.h"
+#include "app/UpdateChecker.h"
+#include "app/UpdateDialog.h" // completes the checker's dialog pointer
 #include "narration/HistoryManager.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
@@ -31,7 +33,7 @@ SettingsServices SettingsServices::shared()
         Scheduler::system(),
         [] { return TextCaptureManager::shared().checkAccessibilityPermission(); },
         [] { openAccessibilitySettings(); },
-        [] {},
+        [] { UpdateChecker::shared().checkForUpdates(); },
     };
 }
 

@@ -74,6 +74,8 @@ ShortcutRecorder::ShortcutRecorder(
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As tall as its keycaps also while it shows the prompt, so the rows do not jump.
+    setMinimumHeight(kKeycapMinimum + 2 * look.padding);
     rebuildContent();
 }
 
@@ -96,6 +98,8 @@ void ShortcutRecorder::setRecording(bool recording)
     if (recording == m_recording)
         return;
     if (recording) {
+        // Another box hands the keyboard back first, so the grabs stay suspended for this one.
+        Q_EMIT aboutToRecord();
         m_recording = true;
         m_hotkeys.suspendGrabs();
         grabKeyboard();

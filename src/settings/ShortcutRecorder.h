@@ -48,6 +48,8 @@ Q_SIGNALS:
     // A combination with at least one modifier on a known key; recording has ended.
     void recorded(orvanta::HotkeyKey key, orvanta::Modifiers modifiers);
     void recordingChanged(bool recording);
+    // Recording is about to start; the keyboard is not taken yet.
+    void aboutToRecord();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -47,11 +47,9 @@ ShortcutsSection::ShortcutsSection(SettingsServices &services, QWidget *parent) 
     column->addWidget(playbackCard());
 
     HotkeyManager &hotkeys = services.hotkeys;
-    const auto all = { Shortcut::trigger, Shortcut::playPause, Shortcut::stop, Shortcut::skipBack,
-        Shortcut::skipForward, Shortcut::cycleSpeed };
-    auto refreshAll = [this, all] {
-        for (Shortcut s : all)
-            refresh(s);
+    auto refreshAll = [this] {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            refresh(Shortcut(i));
     };
     for (auto signal : { &HotkeyManager::currentKeyChanged, &HotkeyManager::currentModifiersChanged,
              &HotkeyManager::playPauseKeyChanged, &HotkeyManager::playPauseModifiersChanged,
@@ -77,10 +75,7 @@ ShortcutsSection::Row ShortcutsSection::makeRow(Shortcut shortcut, bool trigger)
     row.recorder->setObjectName(QStringLiteral("recorder-%1").arg(int(shortcut)));
     connect(row.recorder, &ShortcutRecorder::recorded, this,
         [this, shortcut](HotkeyKey key, Modifiers modifiers) { m_services.hotkeys.update(shortcut, key, modifiers); });
-    connect(row.recorder, &ShortcutRecorder::recordingChanged, this, [this, shortcut](bool recording) {
-        if (recording)
-            recordingStarted(shortcut);
-    });
+    connect(row.recorder, &ShortcutRecorder::aboutToRecord, this, [this, shortcut] { recordingStarted(shortcut); });
     row.inUse = label(QStringLiteral("In use by another program"), 10, QFont::Medium, system(SystemColor::orange));
     row.inUse->setObjectName(QStringLiteral("inUse-%1").arg(int(shortcut)));
     row.inUse->setVisible(false);

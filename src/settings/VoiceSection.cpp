@@ -1,6 +1,7 @@
 #include "settings/VoiceSection.h"
 
 #include "narration/SpeechManager.h"
+#include "settings/ChipGroup.h"
 #include "settings/FilledButton.h"
 #include "settings/FlowLayout.h"
 #include "settings/HistoryText.h"
@@ -75,10 +76,12 @@ QString VoiceSection::speedLabel(float speed)
 
 VoiceSection::VoiceSection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
 {
+    // Built once; a change of a choice fades the chips' colours.
+    m_chips = new ChipGroup(services.clock, services.scheduler, this);
     SpeechManager &speech = services.speech;
-    connect(&speech, &SpeechManager::selectedVoiceChanged, this, &VoiceSection::rebuild);
-    connect(&speech, &SpeechManager::selectedVoiceStyleChanged, this, &VoiceSection::rebuild);
-    connect(&speech, &SpeechManager::playbackSpeedChanged, this, &VoiceSection::rebuild);
+    for (auto signal : { &SpeechManager::selectedVoiceChanged, &SpeechManager::selectedVoiceStyleChanged,
+             &SpeechManager::playbackSpeedChanged })
+        connect(&speech, signal, m_chips, &ChipGroup::refresh);
     rebuild();
 }
 
@@ -96,18 +99,22 @@ void VoiceSection::build(QVBoxLayout *column)
 
     auto *voices = new FlowLayout(kChipSpacing);
     for (const QString &voice : SpeechManager::availableVoices()) {
-        const bool selected = speech.selectedVoice() == voice;
         auto *chip = chipButton({ 10, 6, 6, system(SystemColor::blue) });
         chip->content()->setSpacing(4);
         chip->addContent(label(capitalizedWords(voice), 11, QFont::Medium));
+        QLabel *star = nullptr;
         if (isRecommendedVoice(voice)) {
-            auto *star
-                = symbol(QStringLiteral("star.fill"), 8, selected ? Palette::white(0.9) : system(SystemColor::yellow));
+            star = symbol(QStringLiteral("star.fill"), 8, system(SystemColor::yellow));
             star->setProperty("ownColor", true);
             chip->addContent(star);
         }
         chip->setAccessibleName(capitalizedWords(voice));
-        setChipSelected(chip, selected, system(SystemColor::blue));
+        m_chips->add(
+            chip, system(SystemColor::blue), [&speech, voice] { return speech.selectedVoice() == voice; },
+            [star](bool selected) {
+                if (star)
+                    setSymbolColor(star, selected ? Palette::white(0.9) : system(SystemColor::yellow));
+            });
         connect(chip, &QAbstractButton::clicked, this, [this, voice] { selectVoice(voice); });
         voices->addWidget(chip);
     }
@@ -119,6 +126,8 @@ void VoiceSection::build(QVBoxLayout *column)
         const StyleInfo info = styleInfo(style);
         auto *chip = describedChip(QString::fromLatin1(info.icon), rawValue(style),
             QString::fromLatin1(info.description), speech.selectedVoiceStyle() == style);
+        m_chips->add(
+            chip, system(SystemColor::blue), [&speech, style] { return speech.selectedVoiceStyle() == style; });
         connect(
             chip, &QAbstractButton::clicked, this, [this, style] { m_services.speech.setSelectedVoiceStyle(style); });
         styles->addWidget(chip);
@@ -131,7 +140,7 @@ void VoiceSection::build(QVBoxLayout *column)
         auto *chip = chipButton({ 12, 6, 6, system(SystemColor::blue) });
         chip->addContent(label(speedLabel(speed), 12, QFont::Medium));
         chip->setAccessibleName(speedLabel(speed));
-        setChipSelected(chip, speech.playbackSpeed() == speed, system(SystemColor::blue));
+        m_chips->add(chip, system(SystemColor::blue), [&speech, speed] { return speech.playbackSpeed() == speed; });
         connect(chip, &QAbstractButton::clicked, this, [this, speed] { m_services.speech.setPlaybackSpeed(speed); });
         speeds->addWidget(chip);
     }

@@ -56,6 +56,9 @@ const QColor kBannerDarkInk = QColor::fromRgbF(1.0f, 0.6f, 0.5f);
 // Layers of the soft shadow, from the edge outwards.
 constexpr int kShadowLayers = 6;
 constexpr double kShadowOpacity = 0.25;
+// The shimmer border's line, and the most rows one fill may cover before Qt spreads it over threads.
+constexpr double kShimmerLineWidth = 2.5;
+constexpr double kSingleThreadRows = 30;
 // Press feedback of the controls.
 constexpr double kPressedScale = 0.95;
 constexpr double kPressedOpacity = 0.8;
@@ -95,6 +98,20 @@ QFont mediumRounded(double pixelSize, QFont::Weight weight = QFont::Medium)
 
 } // namespace
 
+void FloatingWidgetView::aim(const QString &name, double target, const Animation &animation)
+{
+    // Asking again for the target a value already heads to would restart its motion (and its frames).
+    if (m_animator.target(name) == target && (m_animator.isAnimating(name) || m_animator.value(name) == target))
+        return;
+    m_animator.animateTo(name, target, animation);
+}
+
+void FloatingWidgetView::place(const QString &name, double value)
+{
+    if (m_animator.value(name) != value || m_animator.isAnimating(name))
+        m_animator.setValue(name, value);
+}
+
 FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock &clock, Scheduler &scheduler,
                                        QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_clock(clock), m_sequencer(scheduler), m_effects(scheduler),
@@ -116,7 +133,8 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
     m_animator.setValue(QStringLiteral("full"), 1);
 
     connect(&m_animator, &Animator::frame, this, [this] {
-        update();
+        invalidateLayers();
+        repaintPill();
         if (pillRect() != m_lastShape) {
             m_lastShape = pillRect();
             Q_EMIT pillShapeChanged();
@@ -132,8 +150,8 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
         engineChanged();
     });
     connect(&m_sequencer, &PillSequencer::contentVisibleChanged, this, [this](bool visible) {
-        m_animator.animateTo(QStringLiteral("content"), visible ? 1 : 0, kContentFade);
-        m_animator.animateTo(QStringLiteral("compact"), showsCompactRow() ? 1 : 0, kContentFade);
+        aim(QStringLiteral("content"), visible ? 1 : 0, kContentFade);
+        aim(QStringLiteral("compact"), showsCompactRow() ? 1 : 0, kContentFade);
         engineChanged();
     });
     connect(&m_effects, &BorderEffects::sweepStarted, this, [this] {
@@ -145,9 +163,12 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
             return;
         if (opacity > 0)
             restartRotation();
-        m_animator.animateTo(QStringLiteral("ring"), opacity, opacity > 0 ? kFlashIn : kFlashOut);
+        aim(QStringLiteral("ring"), opacity, opacity > 0 ? kFlashIn : kFlashOut);
     });
-    connect(&m_scrubber, &ProgressScrubber::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_scrubber, &ProgressScrubber::changed, this, [this] {
+        invalidateLayers();
+        repaintPill();
+    });
 
     SpeechManager &s = speech();
     // Levels go straight to the bars: the next frame draws them.
@@ -174,7 +195,10 @@ SpeechManager &FloatingWidgetView::speech() const
 
 void FloatingWidgetView::setTranslucent(bool translucent)
 {
+    if (m_translucent == translucent)
+        return;
     m_translucent = translucent;
+    invalidateLayers();
     update();
 }
 
@@ -287,11 +311,25 @@ QPainterPath FloatingWidgetView::pillPath() const
 void FloatingWidgetView::retarget(const Animation &animation)
 {
     const QSizeF size = targetPillSize();
-    m_animator.animateTo(QStringLiteral("w"), size.width(), animation);
-    m_animator.animateTo(QStringLiteral("h"), size.height(), animation);
-    m_animator.animateTo(QStringLiteral("radius"), clampedRadius(size, targetCornerRadius()), animation);
-    m_animator.animateTo(QStringLiteral("shadow"),
-                         m_sequencer.pillExpanded() ? L::expandedShadowRadius : L::collapsedShadowRadius, animation);
+    aim(QStringLiteral("w"), size.width(), animation);
+    aim(QStringLiteral("h"), size.height(), animation);
+    aim(QStringLiteral("radius"), clampedRadius(size, targetCornerRadius()), animation);
+    aim(QStringLiteral("shadow"), m_sequencer.pillExpanded() ? L::expandedShadowRadius : L::collapsedShadowRadius,
+        animation);
+}
+
+QRect FloatingWidgetView::pillPaintRect() const
+{
+    const double reach = std::max(shadowRadius(), 2.0) + L::shadowOffsetY + 2;
+    return pillRect().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+}
+
+void FloatingWidgetView::repaintPill()
+{
+    // The pill and its shadow, where it is now and where it was: the rest of the panel stays clear.
+    const QRect now = pillPaintRect();
+    update(now.united(m_lastPaintRect));
+    m_lastPaintRect = now;
 }
 
 void FloatingWidgetView::engineChanged()
@@ -319,20 +357,20 @@ void FloatingWidgetView::engineChanged()
 
     if (now.showFullControls && !before.showFullControls) {
         m_animator.setValue(QStringLiteral("full"), 0);
-        m_animator.animateTo(QStringLiteral("full"), 1, kInsertSpring);
+        aim(QStringLiteral("full"), 1, kInsertSpring);
     }
 
     const bool busy = now.isPlaying || now.isProcessing;
     if ((now.isPlaying && !before.isPlaying) || (now.isProcessing && !before.isProcessing))
         restartRotation();
     if (busy != (before.isPlaying || before.isProcessing))
-        m_animator.animateTo(QStringLiteral("ring"), busy ? 1 : m_effects.borderOpacity(), kActivitySpring);
+        aim(QStringLiteral("ring"), busy ? 1 : m_effects.borderOpacity(), kActivitySpring);
 
-    m_animator.animateTo(QStringLiteral("compact"), showsCompactRow() ? 1 : 0, kActivitySpring);
+    aim(QStringLiteral("compact"), showsCompactRow() ? 1 : 0, kActivitySpring);
 
     if (isVisible())
         m_effects.setEligible(now.sweepEligible);
-    m_animator.setValue(QStringLiteral("sweepVisible"), now.sweepEligible ? 1 : 0);
+    place(QStringLiteral("sweepVisible"), now.sweepEligible ? 1 : 0);
 
     // A waveform that appears starts from flat bars.
     const bool compactWave = showsCompactRow() && !now.isProcessing;
@@ -345,7 +383,16 @@ void FloatingWidgetView::engineChanged()
     m_buttonWaveShown = buttonWave;
 
     updateContinuousFrames();
-    update();
+
+    // Level announcements alone change nothing drawn here: the waveform's own frames draw them.
+    const Drawn drawn{now.isPlaying, now.isProcessing, now.playingOrPaused, now.showFullControls,
+                      s.currentError() ? s.currentError()->id() : QString(), s.currentTime(), s.displayedTotalTime(),
+                      s.playbackSpeed(), int(s.widgetAppearance()), int(s.widgetTheme())};
+    if (drawn != m_drawn) {
+        m_drawn = drawn;
+        invalidateLayers();
+        repaintPill();
+    }
 }
 
 void FloatingWidgetView::restartRotation()
@@ -369,7 +416,8 @@ void FloatingWidgetView::updateContinuousFrames()
 
 void FloatingWidgetView::frameTick()
 {
-    update(pillRect().adjusted(-4, -4, 4, 4).toAlignedRect());
+    // The turning border and the bars live inside the pill.
+    update(pillRect().adjusted(-2, -2, 2, 2).toAlignedRect());
     updateContinuousFrames();
 }
 
@@ -510,34 +558,95 @@ double FloatingWidgetView::sliderValueAt(QPointF pos) const
 
 void FloatingWidgetView::paintEvent(QPaintEvent *)
 {
+    // What stays put between frames comes from two cached layers; only the turning border, the
+    // sweep and the live bars are drawn anew for each frame.
+    const qreal dpr = devicePixelRatioF();
+    if (!m_cacheValid || m_bottomLayer.size() != size() * dpr) {
+        renderLayers(dpr);
+        m_cacheValid = true;
+    }
     QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_bottomLayer);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     const double radius = pillCornerRadius();
+    paintShimmer(p, pill, radius);
+    if (m_animator.value(QStringLiteral("sweepVisible")) > 0) {
+        p.save();
+        p.setClipPath(roundedPath(pill, radius));
+        paintSweep(p, pill, radius);
+        p.restore();
+    }
+    p.drawImage(QPointF(0, 0), m_topLayer);
+    paintLiveLayer(p);
+}
 
+void FloatingWidgetView::invalidateLayers()
+{
+    m_cacheValid = false;
+}
+
+void FloatingWidgetView::renderLayers(qreal dpr)
+{
+    const QRectF pill = pillRect();
+    const double radius = pillCornerRadius();
+    for (QImage *layer : {&m_bottomLayer, &m_topLayer}) {
+        *layer = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        layer->setDevicePixelRatio(dpr);
+        layer->fill(Qt::transparent);
+    }
+
+    QPainter bottom(&m_bottomLayer);
+    bottom.setRenderHint(QPainter::Antialiasing);
     if (m_translucent) {
         // A soft shadow under the pill, fading outwards.
         const double reach = shadowRadius();
-        p.setPen(Qt::NoPen);
+        bottom.setPen(Qt::NoPen);
         for (int i = kShadowLayers; i >= 1; --i) {
             const double grow = reach * i / kShadowLayers;
             const QRectF r = pill.adjusted(-grow, -grow, grow, grow).translated(0, L::shadowOffsetY);
-            p.setBrush(QColor(0, 0, 0, int(255 * kShadowOpacity / kShadowLayers)));
-            p.drawPath(roundedPath(r, radius + grow));
+            bottom.setBrush(QColor(0, 0, 0, int(255 * kShadowOpacity / kShadowLayers)));
+            bottom.drawPath(roundedPath(r, radius + grow));
         }
     }
+    bottom.setClipPath(roundedPath(pill, radius));
+    paintBackground(bottom, pill, radius);
+    bottom.end();
 
-    p.save();
-    p.setClipPath(roundedPath(pill, radius));
-    paintBackground(p, pill, radius);
+    QPainter top(&m_topLayer);
+    top.setRenderHint(QPainter::Antialiasing);
+    top.setClipPath(roundedPath(pill, radius));
+    const bool light = isLightMode();
+    top.setPen(Qt::NoPen);
+    top.setBrush(light ? Palette::white(0.6) : Palette::black(0.18));
+    top.drawRect(pill);
     const double content = m_animator.value(QStringLiteral("content"));
-    paintCompactRow(p, pill);
+    paintCompactRow(top, pill);
     if (m_sequencer.pillExpanded()) {
-        paintControls(p, content);
+        paintControls(top, content);
         if (m_viewModel.showFullControls())
-            paintProgressRow(p, content * m_animator.value(QStringLiteral("full")));
+            paintProgressRow(top, content * m_animator.value(QStringLiteral("full")));
         if (bannerMessage())
-            paintBanner(p, content);
+            paintBanner(top, content);
+    }
+}
+
+void FloatingWidgetView::paintLiveLayer(QPainter &p)
+{
+    if (!m_compactWaveShown && !m_buttonWaveShown)
+        return;
+    const QRectF pill = pillRect();
+    p.save();
+    p.setClipPath(roundedPath(pill, pillCornerRadius()));
+    const double compact = m_animator.value(QStringLiteral("compact"));
+    if (m_compactWaveShown && compact > 0.001) {
+        p.setOpacity(compact);
+        paintLiveBars(p, QPointF(pill.center().x(), contentOrigin().y() + L::controlRowHeight / 2), m_compactWave);
+    }
+    const double content = m_animator.value(QStringLiteral("content"));
+    if (m_buttonWaveShown && content > 0.001) {
+        p.setOpacity(content);
+        paintLiveBars(p, controlRect(Control::playPause).center(), m_buttonWave);
     }
     p.restore();
 }
@@ -565,12 +674,6 @@ void FloatingWidgetView::paintBackground(QPainter &p, const QRectF &pill, double
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Palette::withOpacity(Palette::widgetInk(light), 0.12), 2));
     p.drawPath(roundedPath(pill, radius));
-    paintShimmer(p, pill, radius);
-    paintSweep(p, pill, radius);
-    // Nearest to the content: a light veil or a dark one.
-    p.setPen(Qt::NoPen);
-    p.setBrush(light ? Palette::white(0.6) : Palette::black(0.18));
-    p.drawRect(pill);
 }
 
 void FloatingWidgetView::paintShimmer(QPainter &p, const QRectF &pill, double radius)
@@ -594,11 +697,19 @@ void FloatingWidgetView::paintShimmer(QPainter &p, const QRectF &pill, double ra
     };
     for (const auto &[at, color] : stops)
         g.setColorAt(1 - at, color);
+    // The inner half of a 2.5-point stroke on the edge: what shows inside the pill's clip.
+    const double half = kShimmerLineWidth / 4;
+    const QPainterPath ring = roundedPath(pill.adjusted(half, half, -half, -half), radius - half);
     p.save();
     p.setOpacity(opacity);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(g), 2.5));
-    p.drawPath(roundedPath(pill, radius));
+    p.setPen(QPen(QBrush(g), kShimmerLineWidth / 2));
+    // In bands of a few rows: a fill over many rows goes out to Qt's painting threads, and waking
+    // them for every frame costs more than the ring's pixels.
+    for (double y = pill.top(); y < pill.bottom(); y += kSingleThreadRows) {
+        p.setClipRect(QRectF(pill.left(), y, pill.width(), kSingleThreadRows));
+        p.drawPath(ring);
+    }
     p.restore();
 }
 
@@ -632,11 +743,9 @@ void FloatingWidgetView::paintCompactRow(QPainter &p, const QRectF &pill)
         return;
     p.save();
     p.setOpacity(opacity);
-    const QPointF centre(pill.center().x(), contentOrigin().y() + L::controlRowHeight / 2);
+    // The live bars are drawn for each frame on top of the cached layers.
     if (speech().isProcessing())
-        paintFlatBars(p, centre);
-    else
-        paintLiveBars(p, centre, m_compactWave);
+        paintFlatBars(p, QPointF(pill.center().x(), contentOrigin().y() + L::controlRowHeight / 2));
     p.restore();
 }
 
@@ -728,9 +837,7 @@ void FloatingWidgetView::paintPlayLabel(QPainter &p, const QRectF &label)
 {
     if (speech().isProcessing())
         paintFlatBars(p, label.center());
-    else if (speech().isPlaying())
-        paintLiveBars(p, label.center(), m_buttonWave);
-    else
+    else if (!speech().isPlaying()) // playing: the live layer draws the bars
         Symbols::paint(p, label, QStringLiteral("play.fill"), L::playIconSize, ink(1), QFont::Bold);
 }
 
@@ -813,10 +920,10 @@ void FloatingWidgetView::setHoveredControl(std::optional<Control> control)
     if (control == m_hoveredControl)
         return;
     if (m_hoveredControl)
-        m_animator.animateTo(hoverKey(*m_hoveredControl), 0, kHoverFade);
+        aim(hoverKey(*m_hoveredControl), 0, kHoverFade);
     m_hoveredControl = control;
     if (control)
-        m_animator.animateTo(hoverKey(*control), 1, kHoverFade);
+        aim(hoverKey(*control), 1, kHoverFade);
 }
 
 void FloatingWidgetView::mouseMoveEvent(QMouseEvent *event)
@@ -857,7 +964,7 @@ void FloatingWidgetView::mousePressEvent(QMouseEvent *event)
     m_pressGlobal = event->globalPosition().toPoint();
     if (const std::optional<Control> c = controlAt(pos)) {
         m_pressedControl = c;
-        m_animator.animateTo(pressKey(*c), 1, kPressFade);
+        aim(pressKey(*c), 1, kPressFade);
         return;
     }
     const QRectF slider = sliderRect();
@@ -882,7 +989,7 @@ void FloatingWidgetView::mouseReleaseEvent(QMouseEvent *event)
     if (m_pressedControl) {
         const Control c = *m_pressedControl;
         m_pressedControl.reset();
-        m_animator.animateTo(pressKey(c), 0, kPressFade);
+        aim(pressKey(c), 0, kPressFade);
         if (controlHitRect(c).contains(pos))
             trigger(c);
     }

@@ -15,6 +15,7 @@
 #include "widget/ProgressScrubber.h"
 #include "widget/WaveformBars.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -39,7 +40,7 @@ public:
     enum class Control { settings, stop, skipBack, playPause, skipForward, speed, toggle };
 
     // Interval of the frames of the continuous motions: the turning border and the live waveform.
-    static constexpr std::chrono::milliseconds kFrameInterval{16};
+    static constexpr std::chrono::milliseconds kFrameInterval{33};
     // One turn of the shimmer border.
     static constexpr double kShimmerTurnSeconds = 3.0;
 
@@ -111,7 +112,22 @@ private:
         bool sweepEligible = false;
     };
 
+    // What the pill shows of the engine besides the waveform: a change of it repaints the pill.
+    struct Drawn
+    {
+        bool isPlaying = false, isProcessing = false, playingOrPaused = false, showFullControls = false;
+        QString error;
+        double currentTime = 0, displayedTotalTime = 0;
+        float speed = 0;
+        int appearance = -1, theme = -1;
+        bool operator==(const Drawn &) const = default;
+    };
+
     SpeechManager &speech() const;
+    void aim(const QString &name, double target, const Animation &animation);
+    void place(const QString &name, double value);
+    QRect pillPaintRect() const;
+    void repaintPill();
     bool isLightMode() const;
     bool isActive() const;
     bool showsCompactRow() const;
@@ -132,6 +148,9 @@ private:
     void trigger(Control control);
     double sliderValueAt(QPointF pos) const;
 
+    void invalidateLayers();
+    void renderLayers(qreal dpr);
+    void paintLiveLayer(QPainter &p);
     void paintBackground(QPainter &p, const QRectF &pill, double radius);
     void paintShimmer(QPainter &p, const QRectF &pill, double radius);
     void paintSweep(QPainter &p, const QRectF &pill, double radius);
@@ -158,6 +177,12 @@ private:
     bool m_buttonWaveShown = false;
     double m_rotationStart = 0;
     Inputs m_inputs;
+    Drawn m_drawn;
+    // Everything under the turning border (shadow, tint, hairline) and everything over it but the live bars.
+    QImage m_bottomLayer;
+    QImage m_topLayer;
+    bool m_cacheValid = false;
+    QRect m_lastPaintRect;
     bool m_translucent = true;
     QRectF m_lastShape;
 

@@ -118,8 +118,8 @@ TEST_F(AppDelegateTest, LaunchOpensOnboardingOrRunsTheSetup)
     };
     for (const auto &c : cases) {
         resetSettings();
-        store.remove(keychain.service(), QStringLiteral("openai-api-key"));
-        store.remove(keychain.service(), QStringLiteral("access-token"));
+        keychain.remove(KeychainKey::openAIKey);
+        keychain.remove(KeychainKey::accessToken);
         steps.clear();
         if (c.completed)
             completeOnboarding();
@@ -132,7 +132,7 @@ TEST_F(AppDelegateTest, LaunchOpensOnboardingOrRunsTheSetup)
         const std::size_t requestsBefore = balanceRequests();
         time.advance(BalanceManager::kMinimumRefreshInterval);
 
-        makeDelegate().applicationDidFinishLaunching();
+        ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
         ASSERT_EQ(delegate->onboardingWindow() != nullptr, c.onboarding) << c.name;
         if (c.onboarding) {
             QWidget *window = delegate->onboardingWindow();
@@ -158,7 +158,7 @@ TEST_F(AppDelegateTest, LaunchOpensOnboardingOrRunsTheSetup)
 TEST_F(AppDelegateTest, OnboardingCompletedClosesItsWindowAndRunsTheSetup)
 {
     signedOut();
-    makeDelegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
     QPointer<QWidget> window = delegate->onboardingWindow();
     ASSERT_TRUE(window);
 
@@ -175,7 +175,7 @@ TEST_F(AppDelegateTest, APurchaseAfterOnboardingRefreshesAtOnceThenComesToTheFro
 {
     completeOnboarding();
     signIn();
-    makeDelegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
     ASSERT_EQ(delegate->onboardingWindow(), nullptr);
     spinUntil([&] { return !balance->isLoading(); });
 
@@ -193,7 +193,7 @@ TEST_F(AppDelegateTest, APurchaseAfterOnboardingRefreshesAtOnceThenComesToTheFro
 TEST_F(AppDelegateTest, APurchaseDuringOnboardingIsLeftToOnboarding)
 {
     signIn();
-    makeDelegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
     ASSERT_NE(delegate->onboardingWindow(), nullptr);
     spinUntil([&] { return !balance->isLoading(); });
     const std::size_t before = balanceRequests();
@@ -215,7 +215,7 @@ TEST_F(AppDelegateTest, CallbacksReachTheSessionOnlyByTheirExactRoute)
     completeOnboarding();
     keychain.save(QStringLiteral("sk-own"), KeychainKey::openAIKey);
     signedOut();
-    makeDelegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
     const std::string fresh = tokenExpiringIn(3600, "fresh");
     auth.addAccessToken(fresh, kEmail);
     backend.acceptToken(fresh);
@@ -238,7 +238,7 @@ TEST_F(AppDelegateTest, OneSettingsWindowForTheRunNavigatedOnLaterRequests)
     completeOnboarding();
     keychain.save(QStringLiteral("sk-own"), KeychainKey::openAIKey);
     signedOut();
-    makeDelegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
     QSignalSpy navigated(&AppEvents::shared(), &AppEvents::navigateToSettingsSection);
 
     AppEvents::shared().postOpenAboutSection();
@@ -278,7 +278,7 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowLeavesTheProgramRunning)
     completeOnboarding();
     keychain.save(QStringLiteral("sk-own"), KeychainKey::openAIKey);
     signedOut();
-    makeDelegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor(makeDelegate().applicationDidFinishLaunching()));
     delegate->openSettings(std::nullopt);
     ASSERT_TRUE(delegate->settingsWindow()->isVisible());
 

@@ -3,15 +3,13 @@
 // server's null sink. Speech comes from the loopback fake with a stored own key.
 
 #include "FakeSpeechServer.h"
+#include "ProgramCorner.h"
 #include "TestSupport.h"
 
 #include "account/KeychainHelper.h"
 #include "platform/secrets/LibsecretStore.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,28 +86,15 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
 
     LibsecretStore store;
     KeychainHelper keychain(store, kService);
-    ASSERT_TRUE(keychain.save(kOwnKey, KeychainKey::openAIKey));
-    keychain.remove(KeychainKey::accessToken);
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
+    ASSERT_TRUE(test::waitFor(saved) && saved.result());
+    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
+    ASSERT_TRUE(test::waitFor(removed) && removed.result());
 
-    // The program's own corner: settings with onboarding done, its own runtime and data folders.
-    QTemporaryDir home;
-    const QString config = home.filePath(QStringLiteral("config"));
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(config + QStringLiteral("/Orvanta"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    {
-        QSettings settings(config + QStringLiteral("/Orvanta/Orvanta.conf"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("hasCompletedOnboarding"), true);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("ORVANTA_SECRET_SERVICE"), kService);
+    test::ProgramCorner corner(kService);
+    QProcessEnvironment &env = corner.environment();
     env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
-    env.insert(QStringLiteral("ORVANTA_REPORT_READY"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     Program orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
     ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText().toStdString();
@@ -147,5 +132,5 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(orvanta.process().state(), QProcess::Running);
 
-    keychain.remove(KeychainKey::openAIKey);
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
 }

@@ -1,5 +1,7 @@
 // The tray menu rendered from the engine's and the widget's real state.
 
+#include "CopyingKeyboard.h"
+#include "NoSelection.h"
 #include "SpeechManagerHarness.h"
 
 #include "app/AppEvents.h"
@@ -17,24 +19,16 @@ using namespace orvanta::test;
 
 namespace {
 
-class NoKeyboard : public SyntheticKeyboard
-{
-public:
-    bool isAvailable() const override { return false; }
-    void releaseHeldKeys() override {}
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override {}
-};
-
 class TrayMenuTest : public SpeechManagerTest
 {
 protected:
     TrayMenuTest()
-        : m_capture(m_keyboard, m_time, m_time), m_widget(speech(), m_capture, m_time),
+        : m_capture(m_keyboard, m_time, m_time, m_selection), m_widget(speech(), m_capture, m_time),
           m_targets{speech(), m_widget, m_capture, [this] { ++m_updateChecks; }, [this] { ++m_quits; }},
           m_tray([this] { return menuFlags(speech(), m_widget); },
                  [this](MenuAction action) { performMenuAction(action, m_targets); })
     {
+        m_keyboard.available = false;
         followMenuFlags(m_tray, speech(), m_widget);
     }
 
@@ -52,7 +46,9 @@ protected:
         EXPECT_EQ(m_tray.iconName(), MenuModel::iconName(flags)) << state;
     }
 
-    NoKeyboard m_keyboard;
+    // No way to read another program's selection: the capture yields nothing.
+    CopyingKeyboard m_keyboard;
+    NoSelection m_selection;
     TextCaptureManager m_capture;
     FloatingWidgetViewModel m_widget;
     MenuTargets m_targets;

@@ -5,6 +5,9 @@
 #include "ManualTime.h"
 #include "RecordingBrowser.h"
 #include "TestSupport.h"
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 
 #include <QLabel>
 #include <QPushButton>
@@ -175,4 +178,18 @@ TEST_F(UpdateCheckerFixture, UserCheckDuringAnAutomaticOneJoinsIt)
     ASSERT_NE(checker->dialog(), nullptr);
     EXPECT_EQ(checker->dialog()->headline(), "You're up to date!");
     EXPECT_FALSE(checker->isChecking());
+}
+
+TEST_F(UpdateCheckerFixture, CheckerMayGoAwayWhileTheFeedIsRead)
+{
+    offered = "9.0";
+    QSignalSpy replies(&Http::manager(), &QNetworkAccessManager::finished);
+    checker->checkForUpdates();
+    // The server has the request; its answer waits in the socket until the event loop runs again.
+    ASSERT_TRUE(server.waitForRequests(1));
+    finished.reset();
+    checker.reset();
+    // The reply arrives and the check resumes: nothing of the checker may be touched then.
+    ASSERT_TRUE(replies.wait(5000));
+    test::drainEvents();
 }

@@ -6,35 +6,26 @@
 #include "onboarding/OnboardingTutorial.h"
 #include "onboarding/SelectableTextView.h"
 
-#include <QApplication>
-#include <QDir>
-
-#include <cstdio>
+#include "ui/screenshots/Screenshots.h"
 
 using namespace orvanta;
 using namespace orvanta::test;
 
 namespace {
 
-class Shooter
-{
+// The window's own time runs by hand: it settles before each picture.
+class Shooter {
 public:
-    explicit Shooter(QString dir) : m_dir(std::move(dir)) { QDir().mkpath(m_dir); }
+    explicit Shooter(Screenshots &shots) : m_shots(shots) { }
 
     void shoot(OnboardingViewRig &rig, const QString &state)
     {
         rig.settle();
-        const QString path = m_dir + QLatin1Char('/') + state + QStringLiteral(".png");
-        if (!rig.view->grab().save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            m_failed = true;
-        }
+        m_shots.save(rig.view->grab(), state);
     }
-    bool failed() const { return m_failed; }
 
 private:
-    QString m_dir;
-    bool m_failed = false;
+    Screenshots &m_shots;
 };
 
 void run(Shooter &shooter)
@@ -87,7 +78,7 @@ void run(Shooter &shooter)
     view.setTutorialPhase(5);
     shooter.shoot(rig, QStringLiteral("05-tutorial-5-shortcut"));
     rig.hotkeys.updateHotkey(HotkeyKey::fromCarbonCode(0x23).value_or(HotkeyManager::defaultKey),
-                             ModifierFlag::control | ModifierFlag::option | ModifierFlag::shift | ModifierFlag::command);
+        ModifierFlag::control | ModifierFlag::option | ModifierFlag::shift | ModifierFlag::command);
     shooter.shoot(rig, QStringLiteral("05-tutorial-5-shortcut-four-modifiers"));
 
     rig.goTo(OnboardingStep::pricing);
@@ -118,13 +109,8 @@ void run(Shooter &shooter)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setOrganizationName(QStringLiteral("Orvanta"));
-    QApplication::setApplicationName(QStringLiteral("Orvanta"));
-    QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/onboarding");
-    Shooter shooter(dir);
-    run(shooter);
-    return shooter.failed() ? 1 : 0;
+    return Screenshots::run(argc, argv, [](Screenshots &shots) {
+        Shooter shooter(shots);
+        run(shooter);
+    });
 }

@@ -20,11 +20,10 @@
 
 namespace orvanta::test {
 
-class OnboardingViewRig
-{
+class OnboardingViewRig {
 public:
     // Long enough for every spring and fade of the window to settle.
-    static constexpr std::chrono::milliseconds kSettleTime{1200};
+    static constexpr std::chrono::milliseconds kSettleTime { 1200 };
 
     OnboardingViewRig() { services.attach(speech); }
     ~OnboardingViewRig()
@@ -35,16 +34,10 @@ public:
 
     OnboardingView &makeView()
     {
-        OnboardingView::Environment environment{
-            OnboardingViewModel::Services{ *services.authManager, speech, *services.balance, checkoutBrowser,
-                                           services.accountConfig, time, [this] { return permitted; } },
-            hotkeys,
-            widgetModel,
-            windowController,
-            time,
-            time,
-            [this] { ++permissionRequests; },
-            waylandSession };
+        OnboardingView::Environment environment { OnboardingViewModel::Services { *services.authManager, speech,
+                                                      *services.balance, checkoutBrowser, services.accountConfig, time,
+                                                      [this] { return permitted; } },
+            hotkeys, widgetModel, windowController, time, time, [this] { ++permissionRequests; }, waylandSession };
         view = std::make_unique<OnboardingView>(environment);
         view->show();
         settle();
@@ -67,8 +60,7 @@ public:
         settle();
     }
 
-    template <typename T = QAbstractButton>
-    T *find(const char *name) const
+    template <typename T = QAbstractButton> T *find(const char *name) const
     {
         return view->findChild<T *>(QString::fromLatin1(name));
     }
@@ -76,16 +68,16 @@ public:
     ScratchSettings settings;
     QTemporaryDir dir;
     ManualTime time;
-    audio::AudioEngine engine{ audio::AudioEngine::Output::Manual, [this] { return time.mediaTime(); } };
-    HistoryManager history{ dir.path(), time };
-    UsageManager usage{ time, QLocale::c(), QTimeZone::utc() };
-    SpeechServices services{ time, time };
-    TestSpeechManager speech{ engine, time, time, history, usage };
+    audio::AudioEngine engine { audio::AudioEngine::Output::Manual, [this] { return time.mediaTime(); } };
+    HistoryManager history { dir.path(), time };
+    UsageManager usage { time, QLocale::c(), QTimeZone::utc() };
+    SpeechServices services { time, time };
+    TestSpeechManager speech { engine, time, time, history, usage };
     X11HotkeyService hotkeyService;
-    TextCaptureManager capture{ SyntheticKeyboard::system(), Clock::system(), Scheduler::system() };
-    HotkeyManager hotkeys{ hotkeyService, capture, speech };
-    FloatingWidgetViewModel widgetModel{ speech, capture, time };
-    FloatingWindowController windowController{ widgetModel, time, time };
+    TextCaptureManager capture { SyntheticKeyboard::system(), Clock::system(), Scheduler::system() };
+    HotkeyManager hotkeys { hotkeyService, capture, speech };
+    FloatingWidgetViewModel widgetModel { speech, capture, time };
+    FloatingWindowController windowController { widgetModel, time, time };
     RecordingBrowser checkoutBrowser;
     bool permitted = true;
     bool waylandSession = false;

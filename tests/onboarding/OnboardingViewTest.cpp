@@ -18,17 +18,29 @@ namespace {
 
 // Every button of the window that a step may or may not show, by name.
 const char *const kButtons[] = {
-    "backButton",           "continueButton",         "appleButton",
-    "googleButton",         "freeMinutesContinueButton", "grantPermissionButton",
-    "continueWithoutButton", "letsTryItButton",       "skipTutorialButton",
-    "tryItNextButton",      "skipTryItButton",        "voiceNextButton",
-    "skipVoiceButton",      "appearanceNextButton",   "skipAppearanceButton",
-    "finishSetupButton",    "purchaseButton",         "freeMinutesButton",
-    "confirmationContinueButton", "getStartedButton",
+    "backButton",
+    "continueButton",
+    "appleButton",
+    "googleButton",
+    "freeMinutesContinueButton",
+    "grantPermissionButton",
+    "continueWithoutButton",
+    "letsTryItButton",
+    "skipTutorialButton",
+    "tryItNextButton",
+    "skipTryItButton",
+    "voiceNextButton",
+    "skipVoiceButton",
+    "appearanceNextButton",
+    "skipAppearanceButton",
+    "finishSetupButton",
+    "purchaseButton",
+    "freeMinutesButton",
+    "confirmationContinueButton",
+    "getStartedButton",
 };
 
-class OnboardingWindow : public ::testing::Test
-{
+class OnboardingWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -66,8 +78,7 @@ protected:
 
 TEST_F(OnboardingWindow, EachStepShowsItsOwnButtonsEnabledAsItsStateAllows)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::function<void(OnboardingViewRig &)> arrange;
         std::map<std::string, bool> buttons;
@@ -83,46 +94,47 @@ TEST_F(OnboardingWindow, EachStepShowsItsOwnButtonsEnabledAsItsStateAllows)
     const Case cases[] = {
         { "welcome", at(OnboardingStep::welcome), { { "continueButton", true } } },
         { "sign-in", at(OnboardingStep::signIn),
-          { { "backButton", true }, { "appleButton", true }, { "googleButton", true } } },
+            { { "backButton", true }, { "appleButton", true }, { "googleButton", true } } },
         { "signing in",
-          [&](OnboardingViewRig &r) {
-              at(OnboardingStep::signIn)(r);
-              r.model().signIn(AuthProvider::google);
-              r.settle();
-          },
-          { { "backButton", true }, { "appleButton", false }, { "googleButton", false } } },
+            [&](OnboardingViewRig &r) {
+                at(OnboardingStep::signIn)(r);
+                r.model().signIn(AuthProvider::google);
+                r.settle();
+            },
+            { { "backButton", true }, { "appleButton", false }, { "googleButton", false } } },
         { "free minutes", at(OnboardingStep::freeMinutes), { { "freeMinutesContinueButton", true } } },
         { "permission missing", at(OnboardingStep::permissions, false),
-          { { "backButton", true }, { "continueButton", false }, { "grantPermissionButton", true },
-            { "continueWithoutButton", true } } },
+            { { "backButton", true }, { "continueButton", false }, { "grantPermissionButton", true },
+                { "continueWithoutButton", true } } },
         { "permission granted", at(OnboardingStep::permissions, true),
-          { { "backButton", true }, { "continueButton", true } } },
+            { { "backButton", true }, { "continueButton", true } } },
         { "tutorial intro", at(OnboardingStep::tutorial, true, 1),
-          { { "letsTryItButton", true }, { "skipTutorialButton", true } } },
+            { { "letsTryItButton", true }, { "skipTutorialButton", true } } },
         { "try-it before it worked", at(OnboardingStep::tutorial, true, 2),
-          { { "tryItNextButton", false }, { "skipTryItButton", true } } },
-        { "voice", at(OnboardingStep::tutorial, true, 3), { { "voiceNextButton", true }, { "skipVoiceButton", true } } },
+            { { "tryItNextButton", false }, { "skipTryItButton", true } } },
+        { "voice", at(OnboardingStep::tutorial, true, 3),
+            { { "voiceNextButton", true }, { "skipVoiceButton", true } } },
         { "look", at(OnboardingStep::tutorial, true, 4),
-          { { "appearanceNextButton", true }, { "skipAppearanceButton", true } } },
+            { { "appearanceNextButton", true }, { "skipAppearanceButton", true } } },
         { "shortcut", at(OnboardingStep::tutorial, true, 5), { { "finishSetupButton", true } } },
         { "empty phase", at(OnboardingStep::tutorial, true, 6), {} },
         { "pricing", at(OnboardingStep::pricing), { { "purchaseButton", true }, { "freeMinutesButton", true } } },
         { "pricing without a package",
-          [&](OnboardingViewRig &r) {
-              at(OnboardingStep::pricing)(r);
-              r.model().setSelectedPackage(std::nullopt);
-              r.settle();
-          },
-          { { "purchaseButton", false }, { "freeMinutesButton", true } } },
+            [&](OnboardingViewRig &r) {
+                at(OnboardingStep::pricing)(r);
+                r.model().setSelectedPackage(std::nullopt);
+                r.settle();
+            },
+            { { "purchaseButton", false }, { "freeMinutesButton", true } } },
         { "purchasing",
-          [&](OnboardingViewRig &r) {
-              at(OnboardingStep::pricing)(r);
-              r.services.backend.http().enqueue("POST", FakeBackendServer::kGenerateCodePath,
-                                                ScriptedResponse{ .silent = true });
-              r.model().purchase(QStringLiteral("popular"));
-              r.settle();
-          },
-          { { "purchaseButton", false }, { "freeMinutesButton", false } } },
+            [&](OnboardingViewRig &r) {
+                at(OnboardingStep::pricing)(r);
+                r.services.backend.http().enqueue(
+                    "POST", FakeBackendServer::kGenerateCodePath, ScriptedResponse { .silent = true });
+                r.model().purchase(QStringLiteral("popular"));
+                r.settle();
+            },
+            { { "purchaseButton", false }, { "freeMinutesButton", false } } },
         { "confirmation", at(OnboardingStep::purchaseConfirmation), { { "confirmationContinueButton", true } } },
         { "completion", at(OnboardingStep::completion), { { "getStartedButton", true } } },
     };
@@ -188,7 +200,8 @@ TEST_F(OnboardingWindow, TheButtonsLeadThroughTheFlowAndADimmedOneIgnoresClicks)
     std::optional<bool> storedWhenAnnounced;
     QObject context;
     QObject::connect(&AppEvents::shared(), &AppEvents::onboardingCompleted, &context, [&] {
-        storedWhenAnnounced = QSettings().value(QLatin1String(OnboardingViewModel::kHasCompletedOnboardingKey)).toBool();
+        storedWhenAnnounced
+            = QSettings().value(QLatin1String(OnboardingViewModel::kHasCompletedOnboardingKey)).toBool();
     });
     click("getStartedButton");
     EXPECT_EQ(storedWhenAnnounced, true);
@@ -200,12 +213,11 @@ TEST_F(OnboardingWindow, TheTutorialShowsTheWidgetAndHoldsItOpenOnlyWhileTheLook
     EXPECT_TRUE(rig.windowController.isWidgetShown());
     EXPECT_FALSE(rig.widgetModel.forceExpanded());
 
-    struct Step
-    {
+    struct Step {
         int phase;
         bool forced;
     };
-    for (const Step s : { Step{ 3, false }, Step{ 4, true }, Step{ 5, false }, Step{ 4, true } }) {
+    for (const Step s : { Step { 3, false }, Step { 4, true }, Step { 5, false }, Step { 4, true } }) {
         rig.view->setTutorialPhase(s.phase);
         EXPECT_EQ(rig.widgetModel.forceExpanded(), s.forced) << s.phase;
     }

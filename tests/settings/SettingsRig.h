@@ -12,22 +12,62 @@
 #include "settings/SettingsServices.h"
 #include "settings/SettingsView.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+
 #include <memory>
+#include <type_traits>
 
 namespace orvanta::test {
 
-class SettingsRig {
+// The texts of the labels under root that are on screen, in tree order.
+inline QStringList visibleTexts(const QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root->window()) && label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// The visible button under root with that accessible name, or null.
+inline QAbstractButton *button(const QWidget *root, const QString &name)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->accessibleName() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+// Clicks the visible button with that accessible name; false when there is none.
+inline bool click(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = button(root, name);
+    if (!b)
+        return false;
+    b->click();
+    drainEvents();
+    return true;
+}
+
+template <typename Service> class BasicSettingsRig {
 public:
-    SettingsRig() : SettingsRig(nullptr) { }
+    BasicSettingsRig() : BasicSettingsRig(nullptr) { }
     // keychain: the credential store the window uses (the rig's in-memory one when null).
-    explicit SettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
+    explicit BasicSettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
     {
         account.attach(speech);
-        mapUsKeyboard(hotkeyService);
+        if constexpr (std::is_same_v<Service, FakeHotkeyService>)
+            mapUsKeyboard(hotkeyService);
     }
-    ~SettingsRig()
+    ~BasicSettingsRig()
     {
         view.reset();
+        // A trigger's capture still waiting for its copy ends before the manager goes.
+        time.advance(TextCaptureManager::kCopyWait);
+        drainEvents();
         account.settle();
     }
 
@@ -55,7 +95,7 @@ public:
     UsageManager usage { time, QLocale::c(), QTimeZone::utc() };
     SpeechServices account { time, time };
     TestSpeechManager speech { engine, time, time, history, usage };
-    FakeHotkeyService hotkeyService;
+    Service hotkeyService;
     NoSyntheticKeyboard keyboard;
     TextCaptureManager capture { keyboard, time, time };
     HotkeyManager hotkeys { hotkeyService, capture, speech };
@@ -67,5 +107,7 @@ public:
 private:
     KeychainHelper *m_keychain;
 };
+
+using SettingsRig = BasicSettingsRig<FakeHotkeyService>;
 
 } // namespace orvanta::test

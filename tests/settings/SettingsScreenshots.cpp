@@ -79,6 +79,17 @@ void renderAll(Screenshots &shots)
     scene(QStringLiteral("account-signed-out"), SettingsSection::account);
     scene(
         QStringLiteral("account-signed-in"), SettingsSection::account, [](SettingsRig &rig) { rig.account.signIn(); });
+    // A stored session the service has not confirmed yet.
+    scene(QStringLiteral("account-checking"), SettingsSection::account, [](SettingsRig &rig) {
+        rig.account.settle();
+        const std::string access = rig.account.tokenExpiringIn(3600);
+        rig.account.keychain.save(QString::fromStdString(access), KeychainKey::accessToken);
+        rig.account.auth.addAccessToken(access, kReaderEmail);
+        ScriptedResponse slow = ScriptedResponse::json(401, R"({"msg":"slow"})");
+        slow.delay = std::chrono::seconds(2);
+        rig.account.auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+        rig.account.restartAccount();
+    });
     scene(QStringLiteral("voice"), SettingsSection::voice);
     scene(QStringLiteral("appearance"), SettingsSection::appearance);
     scene(QStringLiteral("shortcuts"), SettingsSection::shortcuts);
@@ -114,6 +125,12 @@ void renderAll(Screenshots &shots)
         history->toggleExpanded(rig.history.sessions().at(1).id);
     });
     scene(QStringLiteral("usage-own-key"), SettingsSection::usage);
+    scene(QStringLiteral("usage-loading"), SettingsSection::usage, [](SettingsRig &rig) {
+        rig.account.signIn();
+        ScriptedResponse slow = ScriptedResponse::json(200, R"({"narrations":1,"minutes":1,"seconds":60})");
+        slow.delay = std::chrono::seconds(2);
+        rig.account.backend.http().enqueue("GET", FakeBackendServer::kUsagePath, slow);
+    });
     scene(
         QStringLiteral("usage-account"), SettingsSection::usage,
         [](SettingsRig &rig) {

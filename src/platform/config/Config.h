@@ -43,6 +43,9 @@ public:
     // The scheme of the callbacks the browser hands back (lower case, without ":").
     QString urlScheme;
 
+    // Without the authentication service's public key no session can be checked or started.
+    bool isAuthConfigured() const { return !authAnonKey.isEmpty(); }
+
     // The defaults with the process environment applied (refused overrides are reported on stderr).
     static Config fromEnvironment();
     // The process-wide configuration, read from the environment on first use.
