@@ -1,13 +1,16 @@
-// How long the engine itself takes to start a narration: a speech reply streams from the loopback
-// fake at real-time pace (9600 bytes every 200 ms) while a thread pulls the manual output at the
-// device's pace. For each run it prints the time from the request being sent to the first frame
-// reaching the output, and that time minus the moment the 24000th byte was sent (the network's
-// share): what is left is the engine's own overhead (receive, cut, schedule, start, render).
+// How long a narration takes to start: a speech reply streams from the loopback fake at real-time
+// pace (9600 bytes every 200 ms). First through the manual output, pulled by a thread at the
+// device's pace, then through the sound device, recorded from the default sink's monitor. For each
+// it prints the time from the request being sent to the first frame out (manual) or heard (device),
+// and that time minus the moment the 24000th byte was sent (the network's share): what is left is
+// the engine's own overhead (receive, cut, schedule, start, render), plus on the device what the
+// sound server takes to play it.
 
 #include "FakeSpeechServer.h"
 #include "ManualWakeSource.h"
 #include "MemorySecretStore.h"
 #include "RecordingBrowser.h"
+#include "SinkMonitor.h"
 
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
@@ -28,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -44,6 +48,9 @@ constexpr std::size_t kReplyBytes = 96000;
 // The pulling thread wakes this often; it renders what the device would have consumed by then.
 constexpr std::chrono::microseconds kPullPeriod{100};
 constexpr int kMaxSlice = 240;
+// Louder than this on the monitor is the reply's tone (4000) heard.
+constexpr int kHeardLevel = 2000;
+constexpr std::chrono::milliseconds kHeardWindow{3000};
 
 std::int64_t nanos(Clock_::time_point t)
 {
@@ -126,6 +133,56 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+struct Figures
+{
+    std::vector<double> totals;
+    std::vector<double> overheads;
+    bool failed = false;
+
+    bool print(const char *output, const char *what) const
+    {
+        if (failed)
+            return false;
+        std::printf("%s: request to %s: median %.2f ms, worst %.2f ms\n", output, what, median(totals),
+                    *std::max_element(totals.begin(), totals.end()));
+        std::printf("%s: own overhead after the 24000th byte: median %.3f ms, worst %.3f ms\n", output,
+                    median(overheads), *std::max_element(overheads.begin(), overheads.end()));
+        return true;
+    }
+};
+
+// Runs the narrations; firstFrame(requested) gives when sound first came out (0 while none).
+Figures measure(SpeechManager &speech, test::FakeSpeechServer &server, const std::function<void()> &arm,
+                const std::function<std::int64_t(std::int64_t requested)> &firstFrame)
+{
+    Figures figures;
+    // The first narration warms up the connection machinery and is not counted.
+    for (int run = -1; run < kRuns; ++run) {
+        std::atomic<std::int64_t> thresholdSent{0};
+        server.streamPcmInPieces(test::SpeechEndpoint::OpenAi, tone(kReplyBytes), kPieceBytes, kPacing,
+                                 [&thresholdSent](std::size_t sent) {
+                                     if (sent >= kThresholdByte && thresholdSent == 0)
+                                         thresholdSent = nanos(Clock_::now());
+                                 });
+        arm();
+        const std::int64_t requested = nanos(Clock_::now());
+        auto task = speech.speak(QStringLiteral("Run %1 of the start benchmark").arg(run));
+        std::int64_t first = 0;
+        if (!spinUntil([&] { return thresholdSent != 0 && (first = firstFrame(requested)) != 0; },
+                       std::chrono::seconds(10))) {
+            std::fprintf(stderr, "run %d: no sound within 10 s\n", run);
+            figures.failed = true;
+            return figures;
+        }
+        speech.stop();
+        if (run < 0)
+            continue;
+        figures.totals.push_back(double(first - requested) / 1e6);
+        figures.overheads.push_back(double(first - thresholdSent) / 1e6);
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,42 +207,38 @@ int main(int argc, char **argv)
     AuthManager authManager(keychain, config, Clock::system(), Scheduler::system(), browser, wake);
     BalanceManager balance(authManager, config, Clock::system(), Scheduler::system(), browser, wake);
 
-    audio::AudioEngine engine(audio::AudioEngine::Output::Manual, [] { return Clock::system().mediaTime(); });
     HistoryManager history(scratch.path() + QStringLiteral("/History"));
     UsageManager usage;
+
+    // Manual output: the engine's own share, without the device.
+    {
+        audio::AudioEngine engine(audio::AudioEngine::Output::Manual, [] { return Clock::system().mediaTime(); });
+        SpeechManager speech(engine, Clock::system(), Scheduler::system(), history, usage);
+        speech.setSpeechSources(keychain, authManager, balance, config);
+        Puller puller(engine);
+        const Figures figures = measure(speech, server, [&] { puller.arm(); },
+                                        [&](std::int64_t) { return puller.firstFrame(); });
+        if (!figures.print("manual output", "first frame at the output"))
+            return 1;
+    }
+
+    // The sound device: the first frame heard on the default sink's monitor.
+    test::SinkMonitor monitor;
+    if (!monitor.start()) {
+        std::printf("sound device: not measured (the default sink's monitor records nothing)\n");
+        return 0;
+    }
+    audio::AudioEngine engine(audio::AudioEngine::Output::Device, [] { return Clock::system().mediaTime(); });
     SpeechManager speech(engine, Clock::system(), Scheduler::system(), history, usage);
     speech.setSpeechSources(keychain, authManager, balance, config);
-    Puller puller(engine);
-
-    std::vector<double> overheads;
-    std::vector<double> totals;
-    // The first narration warms up the connection machinery and is not counted.
-    for (int run = -1; run < kRuns; ++run) {
-        std::atomic<std::int64_t> thresholdSent{0};
-        server.streamPcmInPieces(test::SpeechEndpoint::OpenAi, tone(kReplyBytes), kPieceBytes, kPacing,
-                                 [&thresholdSent](std::size_t sent) {
-                                     if (sent >= kThresholdByte && thresholdSent == 0)
-                                         thresholdSent = nanos(Clock_::now());
-                                 });
-        puller.arm();
-        const std::int64_t requested = nanos(Clock_::now());
-        auto task = speech.speak(QStringLiteral("Run %1 of the start benchmark").arg(run));
-        if (!spinUntil([&] { return puller.firstFrame() != 0 && thresholdSent != 0; }, std::chrono::seconds(10))) {
-            std::fprintf(stderr, "run %d: no sound within 10 s\n", run);
-            return 1;
-        }
-        const double total = double(puller.firstFrame() - requested) / 1e6;
-        const double overhead = double(puller.firstFrame() - thresholdSent) / 1e6;
-        speech.stop();
-        if (run < 0)
-            continue;
-        std::printf("run %2d: first frame after %7.2f ms, own overhead %6.3f ms\n", run + 1, total, overhead);
-        totals.push_back(total);
-        overheads.push_back(overhead);
+    if (speech.currentError()) {
+        std::printf("sound device: not measured (%s)\n", qPrintable(speech.currentError()->errorDescription()));
+        return 0;
     }
-    std::printf("request to first frame: median %.2f ms, worst %.2f ms\n", median(totals),
-                *std::max_element(totals.begin(), totals.end()));
-    std::printf("own overhead after the 24000th byte: median %.3f ms, worst %.3f ms (target < 5 ms)\n",
-                median(overheads), *std::max_element(overheads.begin(), overheads.end()));
+    const Figures figures = measure(speech, server, [] {}, [&](std::int64_t requested) {
+        return monitor.firstLoud(requested, kHeardLevel, kHeardWindow).value_or(0);
+    });
+    if (!figures.print("sound device", "first frame heard"))
+        return 1;
     return 0;
 }

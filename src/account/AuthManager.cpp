@@ -75,6 +75,13 @@ AuthError serviceOutage(int status)
     return AuthError::networkError(QStringLiteral("The authentication service is unavailable (%1)").arg(status));
 }
 
+// Ends a coroutine whose manager went away while it waited. Not a refusal: nobody signs out for it.
+void throwIfGone(const Liveness::Token &alive)
+{
+    if (!alive.alive())
+        throw AuthError::networkError(QStringLiteral("The session manager has gone"));
+}
+
 } // namespace
 
 void logAuth(const QString &message)
@@ -88,7 +95,7 @@ AuthManager::AuthManager(KeychainHelper &keychain, const Config &config, Clock &
       m_browser(browser), m_wakeSource(wakeSource), m_signInTimer(scheduler.createTimer()),
       m_recheckTimer(scheduler.createTimer())
 {
-    checkExistingSession();
+    detach(checkExistingSession());
     setupWakeObserver();
 }
 
@@ -121,12 +128,33 @@ void AuthManager::setCurrentError(const std::optional<AuthError> &error)
 
 // --- Stored session and wake ---
 
-void AuthManager::checkExistingSession()
+bool AuthManager::isServiceConfigured() const
 {
-    const std::optional<QString> token = m_keychain.get(KeychainKey::accessToken);
-    if (token) {
+    return m_config.isAuthConfigured();
+}
+
+Task<void> AuthManager::checkExistingSession()
+{
+    // Every check would be refused without the service's key: leave the stored session for a
+    // build that has one.
+    if (!isServiceConfigured()) {
+        logAuth(QStringLiteral("The authentication service is not configured; the stored session is left alone"));
+        setState(AuthState::signedOut());
+        co_return;
+    }
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
+    const KeychainValue token = co_await m_keychain.fetch(KeychainKey::accessToken);
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
+    if (token.isUnavailable()) {
+        logAuth(QStringLiteral("The keyring cannot be read, the stored session is not checked yet"));
+        keepSessionAfterUnreachableCheck();
+        co_return;
+    }
+    if (token.isPresent()) {
         logAuth(QStringLiteral("Found existing access token, verifying..."));
-        detach(restoreSession(*token));
+        detach(restoreSession(token.text));
     } else {
         logAuth(QStringLiteral("No access token found, user is signed out"));
         setState(AuthState::signedOut());
@@ -135,19 +163,31 @@ void AuthManager::checkExistingSession()
 
 Task<void> AuthManager::restoreSession(QString accessToken)
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     std::exception_ptr verifyFailure;
     try {
         const SupabaseUser user = co_await fetchUser(accessToken);
+        if (!alive.alive() || sessionEndedSince(session))
+            co_return;
         logAuth(QStringLiteral("Session restored for ") + user.email);
         setState(AuthState::signedIn(user.email));
         co_return;
     } catch (...) {
         verifyFailure = std::current_exception();
     }
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
     logAuth(QStringLiteral("Token verification failed: ") + localizedDescription(verifyFailure));
 
-    const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
-    if (!refreshToken) {
+    const KeychainValue refreshToken = co_await m_keychain.fetch(KeychainKey::refreshToken);
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
+    if (refreshToken.isUnavailable()) {
+        keepSessionAfterUnreachableCheck();
+        co_return;
+    }
+    if (!refreshToken.isPresent()) {
         // Without an answer from the service the token may still be good: only a refusal ends the session.
         if (!isSessionRefusal(verifyFailure)) {
             keepSessionAfterUnreachableCheck();
@@ -161,11 +201,11 @@ Task<void> AuthManager::restoreSession(QString accessToken)
     logAuth(QStringLiteral("Attempting to refresh session..."));
     std::exception_ptr refreshFailure;
     try {
-        co_await sharedRefresh(*refreshToken);
+        co_await sharedRefresh(refreshToken.text);
     } catch (...) {
         refreshFailure = std::current_exception();
     }
-    if (!refreshFailure)
+    if (!refreshFailure || !alive.alive() || sessionEndedSince(session))
         co_return;
     logAuth(QStringLiteral("Refresh failed after retries: ") + localizedDescription(refreshFailure));
     if (isSessionRefusal(refreshFailure))
@@ -181,7 +221,7 @@ void AuthManager::keepSessionAfterUnreachableCheck()
     m_recheckTimer->start(kSessionRecheckInterval, false, [this] {
         // A sign-in or sign-out in the meantime has settled the question.
         if (m_state.kind() == AuthState::Kind::unknown)
-            checkExistingSession();
+            detach(checkExistingSession());
     });
 }
 
@@ -198,29 +238,45 @@ Task<void> AuthManager::handleSystemWake()
         logAuth(QStringLiteral("Not signed in, skipping wake validation"));
         co_return;
     }
-    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
-    if (!accessToken) {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
+    const KeychainValue accessToken = co_await m_keychain.fetch(KeychainKey::accessToken);
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
+    if (accessToken.isUnavailable()) {
+        logAuth(QStringLiteral("The keyring cannot be read after wake, keeping the session"));
+        co_return;
+    }
+    if (!accessToken.isPresent()) {
         logAuth(QStringLiteral("No access token after wake, signing out"));
         signOut();
         co_return;
     }
-    if (!isTokenExpiringSoon(*accessToken, kWakeMarginSeconds)) {
+    if (!isTokenExpiringSoon(accessToken.text, kWakeMarginSeconds)) {
         logAuth(QStringLiteral("Token still valid after wake"));
         co_return;
     }
     logAuth(QStringLiteral("Token expired or expiring soon after wake, refreshing..."));
-    const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
-    if (!refreshToken) {
+    const KeychainValue refreshToken = co_await m_keychain.fetch(KeychainKey::refreshToken);
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
+    if (refreshToken.isUnavailable()) {
+        logAuth(QStringLiteral("The keyring cannot be read after wake, keeping the session"));
+        co_return;
+    }
+    if (!refreshToken.isPresent()) {
         logAuth(QStringLiteral("No refresh token available after wake, signing out"));
         signOut();
         co_return;
     }
     std::exception_ptr failure;
     try {
-        co_await sharedRefresh(*refreshToken);
+        co_await sharedRefresh(refreshToken.text);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
     if (!failure) {
         logAuth(QStringLiteral("Session refreshed successfully after wake"));
         co_return;
@@ -231,12 +287,41 @@ Task<void> AuthManager::handleSystemWake()
         signOut();
 }
 
+bool AuthManager::sessionEndedSince(quint64 session) const
+{
+    if (m_session == session)
+        return false;
+    logAuth(QStringLiteral("The session changed while waiting, dropping the result"));
+    return true;
+}
+
+void AuthManager::throwIfSessionChanged(quint64 session) const
+{
+    // A sign-out or a new sign-in while this waited: its result belongs to a session that is over.
+    if (m_session != session)
+        throw AuthError::networkError(QStringLiteral("The session changed"));
+}
+
+void AuthManager::beginNewSession()
+{
+    ++m_session;
+    // A refresh of the old session is nobody's business any more; the next caller starts afresh.
+    m_refreshTask.reset();
+    ++m_refreshGeneration;
+}
+
 // --- Browser sign-in ---
 
 void AuthManager::startSignIn(AuthProvider provider)
 {
     setIsLoading(true);
     setCurrentError(std::nullopt);
+    if (!isServiceConfigured()) {
+        logAuth(QStringLiteral("Sign-in is not possible: the authentication service is not configured"));
+        setIsLoading(false);
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("The sign-in service is not configured")));
+        return;
+    }
 
     const QUrl url = queryUrl(m_config.authUrl, QString::fromLatin1(kAuthorizePath),
                               {{QStringLiteral("provider"), queryValue(provider)},
@@ -293,6 +378,8 @@ void AuthManager::handleAuthCallback(const QString &url)
 
 Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken)
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     // The new tokens replace the stored session only once the service has accepted them.
     std::optional<SupabaseUser> user;
     std::exception_ptr failure;
@@ -301,12 +388,15 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive.alive() || sessionEndedSince(session))
+        co_return;
     if (failure) {
         logAuth(QStringLiteral("Failed to fetch user info after callback: ") + localizedDescription(failure));
         setCurrentError(AuthError::authenticationFailed(QStringLiteral("Failed to fetch user info")));
         co_return;
     }
     logAuth(QStringLiteral("Saving auth tokens from callback"));
+    beginNewSession();
     m_keychain.save(accessToken, KeychainKey::accessToken);
     m_keychain.save(refreshToken, KeychainKey::refreshToken);
     logAuth(QStringLiteral("Sign-in complete for ") + user->email);
@@ -317,24 +407,44 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
 void AuthManager::signOut()
 {
     logAuth(QStringLiteral("Signing out, clearing tokens"));
-    m_keychain.remove(KeychainKey::accessToken);
-    m_keychain.remove(KeychainKey::refreshToken);
+    beginNewSession();
+    const Task<bool> access = m_keychain.removeAsync(KeychainKey::accessToken);
+    const Task<bool> refresh = m_keychain.removeAsync(KeychainKey::refreshToken);
     setState(AuthState::signedOut());
     setCurrentError(std::nullopt);
+    detach(reportSignOut(access, refresh));
+}
+
+Task<void> AuthManager::reportSignOut(Task<bool> accessRemoved, Task<bool> refreshRemoved)
+{
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
+    const bool access = co_await accessRemoved;
+    const bool refresh = co_await refreshRemoved;
+    if (!alive.alive() || sessionEndedSince(session) || (access && refresh))
+        co_return;
+    // The keyring kept the tokens (a locked collection): the next start would find the session again.
+    logAuth(QStringLiteral("Sign-out could not remove the stored session from the keyring"));
+    setCurrentError(AuthError::authenticationFailed(QStringLiteral("Could not remove the stored session")));
 }
 
 // --- Access token and refresh ---
 
 Task<QString> AuthManager::getValidAccessToken()
 {
-    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
-    if (!accessToken) {
+    const Liveness::Token alive = m_liveness.token();
+    const KeychainValue accessToken = co_await m_keychain.fetch(KeychainKey::accessToken);
+    if (!alive.alive() || accessToken.isUnavailable()) {
+        logAuth(QStringLiteral("getValidAccessToken: the keyring cannot be read"));
+        throw KeychainUnavailable();
+    }
+    if (!accessToken.isPresent()) {
         logAuth(QStringLiteral("getValidAccessToken: Not signed in (no access token)"));
         throw AuthError::authenticationFailed(QStringLiteral("Not signed in"));
     }
-    if (!isTokenExpiringSoon(*accessToken, kAccessTokenMarginSeconds)) {
+    if (!isTokenExpiringSoon(accessToken.text, kAccessTokenMarginSeconds)) {
         logAuth(QStringLiteral("Token valid, no refresh needed"));
-        co_return *accessToken;
+        co_return accessToken.text;
     }
     logAuth(QStringLiteral("Token expired or expiring soon, need to refresh"));
     if (m_refreshTask) {
@@ -342,12 +452,16 @@ Task<QString> AuthManager::getValidAccessToken()
         const Task<QString> running = *m_refreshTask;
         co_return co_await running;
     }
-    const std::optional<QString> refreshToken = m_keychain.get(KeychainKey::refreshToken);
-    if (!refreshToken) {
+    const KeychainValue refreshToken = co_await m_keychain.fetch(KeychainKey::refreshToken);
+    if (!alive.alive() || refreshToken.isUnavailable()) {
+        logAuth(QStringLiteral("getValidAccessToken: the keyring cannot be read"));
+        throw KeychainUnavailable();
+    }
+    if (!refreshToken.isPresent()) {
         logAuth(QStringLiteral("No refresh token available"));
         throw AuthError::authenticationFailed(QStringLiteral("No refresh token"));
     }
-    co_return co_await sharedRefresh(*refreshToken);
+    co_return co_await sharedRefresh(refreshToken.text);
 }
 
 Task<QString> AuthManager::sharedRefresh(QString refreshToken)
@@ -364,12 +478,16 @@ Task<QString> AuthManager::sharedRefresh(QString refreshToken)
 
 Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 generation)
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     std::exception_ptr failure;
     try {
         co_await refreshWithRetry(refreshToken, kRefreshAttempts);
     } catch (...) {
         failure = std::current_exception();
     }
+    throwIfGone(alive);
+    throwIfSessionChanged(session);
     // Cleared from the event loop: until then, late callers receive this result without a new attempt.
     QMetaObject::invokeMethod(
         this,
@@ -388,6 +506,8 @@ Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 genera
 
 Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     std::exception_ptr lastFailure;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         QString token = refreshToken;
@@ -407,6 +527,8 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
         } catch (...) {
             failure = std::current_exception();
         }
+        throwIfGone(alive);
+        throwIfSessionChanged(session);
         if (!failure) {
             logAuth(QStringLiteral("Refresh succeeded on attempt %1").arg(attempt));
             co_return;
@@ -417,6 +539,8 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
             const int waitSeconds = 1 << attempt;
             logAuth(QStringLiteral("Waiting %1 seconds before retry...").arg(waitSeconds));
             co_await delay(m_scheduler, std::chrono::seconds(waitSeconds));
+            throwIfGone(alive);
+            throwIfSessionChanged(session);
         }
     }
     std::rethrow_exception(lastFailure);
@@ -424,12 +548,18 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
 
 Task<void> AuthManager::refreshSession(QString refreshToken)
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_session;
     const TokenResponse pair = co_await requestTokenRefresh(refreshToken);
+    throwIfGone(alive);
+    throwIfSessionChanged(session);
     if (!Http::isHeaderSafe(pair.access_token) || !Http::isHeaderSafe(pair.refresh_token))
         throw AuthError::tokenRefreshFailed();
     m_keychain.save(pair.access_token, KeychainKey::accessToken);
     m_keychain.save(pair.refresh_token, KeychainKey::refreshToken);
     const SupabaseUser user = co_await fetchUser(pair.access_token);
+    throwIfGone(alive);
+    throwIfSessionChanged(session);
     logAuth(QStringLiteral("Session refreshed for ") + user.email);
     setState(AuthState::signedIn(user.email));
 }

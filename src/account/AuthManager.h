@@ -9,6 +9,7 @@
 #include "account/AuthState.h"
 #include "account/SupabaseUser.h"
 #include "account/TokenResponse.h"
+#include "platform/async/Liveness.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -58,6 +59,10 @@ public:
 
     static AuthManager &shared();
 
+    // False without the authentication service's public key: no session is checked or started,
+    // and a stored one is left alone.
+    bool isServiceConfigured() const;
+
     AuthState state() const { return m_state; }
     bool isLoading() const { return m_isLoading; }
     std::optional<AuthError> currentError() const { return m_currentError; }
@@ -76,6 +81,10 @@ public:
     Task<QString> getValidAccessToken();
     // True when the token's own expiry claim lies less than margin seconds ahead, or cannot be read.
     bool isTokenExpiringSoon(const QString &token, double margin) const;
+
+    // Changes at every sign-out and sign-in: work that began for one session drops its result
+    // when it ends in another.
+    quint64 sessionGeneration() const { return m_session; }
 
     // The hosted service's two requests.
     Task<SupabaseUser> fetchUser(QString accessToken);
@@ -96,16 +105,25 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    void checkExistingSession();
+    Task<void> checkExistingSession();
     Task<void> restoreSession(QString accessToken);
     void setupWakeObserver();
     Task<void> handleSystemWake();
     Task<void> completeSignIn(QString accessToken, QString refreshToken);
+    // Publishes a sign-out whose removals the keyring did not carry out.
+    Task<void> reportSignOut(Task<bool> accessRemoved, Task<bool> refreshRemoved);
     // Joins the refresh in flight or starts the shared one with the refresh token.
     Task<QString> sharedRefresh(QString refreshToken);
     Task<QString> runSharedRefresh(QString refreshToken, quint64 generation);
     // Keeps the stored session after a check that could not reach the service.
     void keepSessionAfterUnreachableCheck();
+    // After a wait: true, with a line in the log, when the session has changed since the
+    // coroutine took the generation. Call only while the manager is alive.
+    bool sessionEndedSince(quint64 session) const;
+    // Throws when the session changed since the coroutine took the generation.
+    void throwIfSessionChanged(quint64 session) const;
+    // A sign-out or a new sign-in: what was under way for the old session drops its result.
+    void beginNewSession();
     // True while a sign-in started here may still bring its callback.
     bool isSignInPending() const;
 
@@ -119,6 +137,7 @@ private:
     KeychainHelper &m_keychain;
     std::optional<Task<QString>> m_refreshTask;
     quint64 m_refreshGeneration = 0;
+    quint64 m_session = 0;
 
     const Config &m_config;
     Clock &m_clock;
@@ -128,6 +147,7 @@ private:
     std::unique_ptr<Timer> m_signInTimer;
     std::unique_ptr<Timer> m_recheckTimer;
     std::optional<std::chrono::steady_clock::time_point> m_signInStartedAt;
+    Liveness m_liveness;
 };
 
 } // namespace orvanta

@@ -136,13 +136,14 @@ Task<void> BalanceManager::refreshBalance()
 
 Task<void> BalanceManager::refreshBalanceForced()
 {
+    const Liveness::Token alive = m_liveness.token();
     const quint64 startedBefore = m_refreshesStarted;
     while (m_isRefreshing) {
         const Completion<void> running = m_refreshDone;
         // A refresh that began after this call already sees what the caller wants seen.
         const bool startedSinceCall = m_refreshesStarted > startedBefore;
         co_await running;
-        if (startedSinceCall)
+        if (startedSinceCall || !alive.alive())
             co_return;
     }
     if (!m_authManager.state().isSignedIn()) {
@@ -168,20 +169,31 @@ Task<void> BalanceManager::startRefresh(std::chrono::steady_clock::time_point no
 
 Task<void> BalanceManager::performRefresh()
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_authManager.sessionGeneration();
     setIsLoading(true);
     setLastError(std::nullopt);
 
     std::exception_ptr failure;
+    std::optional<BalanceAPIResponse> balance;
     try {
         const QString token = co_await m_authManager.getValidAccessToken();
-        const BalanceAPIResponse balance = co_await fetchBalance(token);
-        setBalanceSeconds(balance.balance_seconds);
-        setMinutesRemaining(balance.minutes_remaining);
+        if (alive.alive() && m_authManager.sessionGeneration() == session)
+            balance = co_await fetchBalance(token);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && !signOutOnRefusal(failure, QStringLiteral("Auth error during balance refresh: ")))
-        setLastError(localizedDescription(failure));
+    if (!alive.alive())
+        co_return;
+    // The balance, or the failure, of a session that has ended since is not this session's.
+    if (m_authManager.sessionGeneration() == session) {
+        if (balance) {
+            setBalanceSeconds(balance->balance_seconds);
+            setMinutesRemaining(balance->minutes_remaining);
+        } else if (failure && !signOutOnRefusal(failure, QStringLiteral("Auth error during balance refresh: "))) {
+            setLastError(localizedDescription(failure));
+        }
+    }
     setIsLoading(false);
     m_isRefreshing = false;
 }
@@ -234,13 +246,23 @@ void BalanceManager::openPurchasePage()
 
 Task<void> BalanceManager::openPurchaseWithExchangeCode()
 {
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_authManager.sessionGeneration();
     QString code;
     std::exception_ptr failure;
     try {
         const QString token = co_await m_authManager.getValidAccessToken();
-        code = co_await generateExchangeCode(token);
+        if (alive.alive())
+            code = co_await generateExchangeCode(token);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!alive.alive())
+        co_return;
+    // A code of a session that has ended since would sign the browser in to that one.
+    if (!failure && m_authManager.sessionGeneration() != session) {
+        m_browser.openUrl(homePage());
+        co_return;
     }
     if (failure) {
         consoleLine(QStringLiteral("Failed to generate exchange code: ") + plainDescription(failure));
@@ -256,14 +278,19 @@ Task<std::optional<BalanceManager::UsageStatsResponse>> BalanceManager::fetchUsa
 {
     if (!m_authManager.state().isSignedIn())
         co_return std::nullopt;
+    const Liveness::Token alive = m_liveness.token();
+    const quint64 session = m_authManager.sessionGeneration();
     std::optional<UsageAPIResponse> usage;
     std::exception_ptr failure;
     try {
         const QString token = co_await m_authManager.getValidAccessToken();
-        usage = co_await fetchUsage(token, period);
+        if (alive.alive())
+            usage = co_await fetchUsage(token, period);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive.alive() || m_authManager.sessionGeneration() != session)
+        co_return std::nullopt;
     if (failure) {
         if (!signOutOnRefusal(failure, QStringLiteral("Auth error during usage stats fetch: ")))
             consoleLine(QStringLiteral("Failed to fetch usage stats: ") + plainDescription(failure));

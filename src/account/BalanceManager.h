@@ -6,6 +6,7 @@
 
 #include "account/BalanceAPIResponse.h"
 #include "account/UsageAPIResponse.h"
+#include "platform/async/Liveness.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -122,6 +123,7 @@ private:
     Clock &m_clock;
     Browser &m_browser;
     WakeSource &m_wakeSource;
+    Liveness m_liveness;
 };
 
 } // namespace orvanta

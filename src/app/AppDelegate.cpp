@@ -74,8 +74,13 @@ AppDelegate *AppDelegate::shared()
     return g_shared;
 }
 
-void AppDelegate::applicationDidFinishLaunching(const std::optional<QString> &startUrl)
+Task<void> AppDelegate::applicationDidFinishLaunching(std::optional<QString> startUrl)
 {
+    // The decision needs to know what is stored: an answer still on its way would read as nothing.
+    QPointer<AppDelegate> self(this);
+    co_await m_env.keychain->loaded();
+    if (!self)
+        co_return;
     if (shouldShowOnboarding())
         showOnboarding();
     else

@@ -53,9 +53,9 @@ public:
     // The delegate of this run, once created.
     static AppDelegate *shared();
 
-    // Onboarding or the setup, then the observers. A callback URL the program was started with is
-    // handled after that.
-    void applicationDidFinishLaunching(const std::optional<QString> &startUrl = std::nullopt);
+    // Once the keyring has answered its first read: onboarding or the setup, then the observers. A
+    // callback URL the program was started with is handled after that. Finishes when all that is done.
+    Task<void> applicationDidFinishLaunching(std::optional<QString> startUrl = std::nullopt);
     bool shouldShowOnboarding() const;
     // Hotkeys, the selection check, the widget and the first balance refresh. Runs again on every
     // onboardingCompleted.

@@ -242,12 +242,14 @@ void HotkeyManager::registrationChanged(int registration)
 void HotkeyManager::setRegistered(Shortcut shortcut, bool registered)
 {
     Slot &slot = m_slots[std::size_t(shortcut)];
-    if (!registered) {
+    // Without a display nothing is held by anyone; there is nothing to tell the user.
+    if (!registered && m_service.isAvailable()) {
         const QString combination = displayString(slot.key, slot.modifiers);
         if (!m_reported.contains(combination)) {
             m_reported.insert(combination);
-            qWarning().noquote()
-                << QStringLiteral("The shortcut %1 is in use by another program; it will not work.").arg(combination);
+            qWarning().noquote() << QStringLiteral(
+                "The shortcut %1 is in use by another program (or not on this keyboard); it will not work.")
+                                        .arg(combination);
         }
     }
     if (slot.registered == registered)

@@ -3,12 +3,13 @@
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
 #include "app/TrayMenu.h"
+#include "app/UpdateChecker.h"
+#include "app/UpdateDialog.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -23,12 +24,6 @@ Task<void> devivurSelection(SpeechManager &speech, TextCaptureManager &capture)
     // which ignores it.
     if (text)
         co_await speech.speak(*text);
-}
-
-void checkForUpdatesNow()
-{
-    QMessageBox::information(nullptr, QStringLiteral("Check for Updates"),
-                             QStringLiteral("This build of Orvanta does not check for updates."));
 }
 
 bool reportsReady()
@@ -89,17 +84,29 @@ OrvantaApp::OrvantaApp()
         m_speechManager,
         m_widgetViewModel,
         m_widgetViewModel.textCaptureManager(),
-        [] { checkForUpdatesNow(); },
+        [] { UpdateChecker::shared().checkForUpdates(); },
         [] { QApplication::quit(); },
     });
     m_tray = std::make_unique<TrayMenu>([this] { return menuFlags(m_speechManager, m_widgetViewModel); },
                                         [this](MenuAction action) { performMenuAction(action, *m_targets); });
     followMenuFlags(*m_tray, m_speechManager, m_widgetViewModel);
+    // Shortly after start, then daily; silent unless a newer version is on offer.
+    UpdateChecker::shared().startAutomaticChecks();
 }
 
 OrvantaApp::~OrvantaApp() = default;
 
-void OrvantaApp::launch(const std::optional<QString> &startUrl)
+void OrvantaApp::configureApplication()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void OrvantaApp::launch(std::optional<QString> startUrl)
+{
+    detach(runLaunch(std::move(startUrl)));
+}
+
+Task<void> OrvantaApp::runLaunch(std::optional<QString> startUrl)
 {
     m_tray->show();
     if (reportsReady()) {
@@ -110,7 +117,7 @@ void OrvantaApp::launch(const std::optional<QString> &startUrl)
         });
         m_tray->watchEmbedding();
     }
-    m_delegate->applicationDidFinishLaunching(startUrl);
+    co_await m_delegate->applicationDidFinishLaunching(std::move(startUrl));
     if (reportsReady()) {
         std::fprintf(stderr, "orvanta: ready\n");
         std::fflush(stderr);

@@ -47,12 +47,18 @@ public:
     OrvantaApp();
     ~OrvantaApp() override;
 
-    // Shows the tray icon and runs the delegate's launch; a start URL is handled once that is done.
-    void launch(const std::optional<QString> &startUrl);
+    // What main() sets on the application: closing onboarding or settings leaves the program running.
+    static void configureApplication();
+
+    // Shows the tray icon and starts the delegate's launch, which goes on once the keyring has
+    // answered; a start URL is handled when it is done.
+    void launch(std::optional<QString> startUrl);
     AppDelegate &delegate() { return *m_delegate; }
     TrayMenu &tray() { return *m_tray; }
 
 private:
+    Task<void> runLaunch(std::optional<QString> startUrl);
+
     SpeechManager &m_speechManager;
     FloatingWidgetViewModel &m_widgetViewModel;
     std::unique_ptr<AppDelegate> m_delegate;

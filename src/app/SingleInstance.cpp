@@ -117,14 +117,15 @@ bool SingleInstance::isAcceptable(const QString &message) const
 
 SingleInstance::Role SingleInstance::start(const QString &message)
 {
+    // Without a place for the claim the program still runs, only later starts cannot reach it.
     if (m_directory.isEmpty() || !QDir().mkpath(m_directory)) {
         m_error = QStringLiteral("no runtime directory");
-        return Role::failed;
+        return Role::primary;
     }
     const FileLock lock(lockPath());
     if (!lock.isLocked()) {
         m_error = QStringLiteral("cannot lock %1").arg(lockPath());
-        return Role::failed;
+        return Role::primary;
     }
 
     QLocalSocket socket;
@@ -132,8 +133,7 @@ SingleInstance::Role SingleInstance::start(const QString &message)
     if (socket.waitForConnected(int(kConnectTimeout.count())))
         return forward(socket, message);
     // Nobody listens: no socket, or one left behind by a primary that died. Ours under the lock.
-    if (!listen())
-        return Role::failed;
+    listen();
     return Role::primary;
 }
 

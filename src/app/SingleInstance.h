@@ -47,7 +47,7 @@ public:
     enum class Role {
         primary, // this process runs the program
         forwarded, // the running program took the message
-        failed, // the running program could not be reached or refused the message
+        failed, // the running program did not take the message or refused it
     };
 
     // scheme: the callback scheme accepted; directory: where the socket and the lock live (the
@@ -58,8 +58,9 @@ public:
     ~SingleInstance() override;
 
     // Becomes the primary, or hands the message to the running primary. On failure the reason is in
-    // errorString().
+    // errorString(); so it is when the primary could not claim the socket (isListening() false).
     Role start(const QString &message);
+    bool isListening() const { return m_server != nullptr; }
 
     // True for a message the primary acts on: the open-settings request or a URL of the scheme, as
     // printable ASCII within the size limit.

@@ -28,15 +28,17 @@ QPixmap paintSymbol(const QString &name, int size)
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // A dark rim under the light symbol: one look that reads on dark and light panels alike.
-    const qreal rim = std::max<qreal>(1.0, size / 16.0);
-    const QRectF box(rim, rim, size - 2 * rim, size - 2 * rim);
-    const QColor rimColor(0, 0, 0, 150);
-    for (const QPointF offset : {QPointF(-rim, 0), QPointF(rim, 0), QPointF(0, -rim), QPointF(0, rim),
-                                 QPointF(-rim, -rim), QPointF(rim, rim), QPointF(-rim, rim), QPointF(rim, -rim)})
-        Symbols::paint(p, box.translated(offset), name, box.width(), rimColor, QFont::Bold);
-    Symbols::paint(p, box, name, box.width(), QColor(245, 245, 245), QFont::Bold);
+    // A dark rim under the light symbol, also along the edges of its cut-outs: one look that reads on
+    // dark and light panels alike. The symbol is drawn on layers of its own, as it knocks out its holes.
+    const int rim = std::max(1, size / 16);
+    const int glyph = size - 2 * rim;
+    const QPixmap dark = Symbols::pixmap(name, glyph, QColor(0, 0, 0, 170), 1.0, QFont::Bold);
+    const QPixmap light = Symbols::pixmap(name, glyph, QColor(245, 245, 245), 1.0, QFont::Bold);
+    for (int dx = -rim; dx <= rim; dx += rim)
+        for (int dy = -rim; dy <= rim; dy += rim)
+            if (dx || dy)
+                p.drawPixmap(rim + dx, rim + dy, dark);
+    p.drawPixmap(rim, rim, light);
     return pixmap;
 }
 

@@ -18,8 +18,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication application(argc, argv);
-    // Closing onboarding or settings leaves the tray program running.
-    QApplication::setQuitOnLastWindowClosed(false);
+    OrvantaApp::configureApplication();
 
     // The browser starts "orvanta URL"; a start by hand has no argument.
     std::optional<QString> startUrl;
@@ -35,6 +34,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Orvanta: could not reach the running program: %s\n", qPrintable(instance.errorString()));
         return 1;
     case SingleInstance::Role::primary:
+        if (!instance.isListening())
+            std::fprintf(stderr, "Orvanta: later starts cannot reach this one: %s\n", qPrintable(instance.errorString()));
         break;
     }
 

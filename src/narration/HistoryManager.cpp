@@ -17,6 +17,20 @@ namespace {
 
 constexpr char kAudioFileSuffix[] = ".pcm";
 
+// What was narrated is the user's alone: the folder and its files are closed to other local users.
+constexpr QFileDevice::Permissions kFolderPermissions
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Narrows a folder or file left readable by others (by an earlier version, or a copy).
+void restrict(const QString &path, QFileDevice::Permissions permissions)
+{
+    if (QFile::permissions(path) & kOthersAndGroup)
+        QFile::setPermissions(path, permissions);
+}
+
 enum class Decoded { Session, BadId, Malformed };
 
 // All five members are required. A record whose id is no UUID is dropped on its own, so that a
@@ -77,8 +91,13 @@ void HistoryManager::publish(QList<NarrationSession> sessions)
 
 QString HistoryManager::historyDirectory() const
 {
-    if (!QFileInfo::exists(m_folder))
-        QDir().mkpath(m_folder);
+    if (!QFileInfo::exists(m_folder)) {
+        const QFileInfo folder(m_folder);
+        QDir().mkpath(folder.absolutePath());
+        QDir().mkdir(m_folder, kFolderPermissions);
+    } else {
+        restrict(m_folder, kFolderPermissions);
+    }
     return m_folder;
 }
 
@@ -94,8 +113,9 @@ void HistoryManager::addSession(const QString &text, const QString &voice, const
     const NarrationSession session{QUuid::createUuid(), text, voice, m_clock.now(), duration};
     const QString path = audioFilePath(session.id);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kFilePermissions))
         return;
+    restrict(path, kFilePermissions);
     const bool written = file.write(audioData) == audioData.size();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
@@ -141,6 +161,11 @@ void HistoryManager::save()
 
 void HistoryManager::load()
 {
+    // Files of an earlier version may be open to others, whether a session still names them or not.
+    const QDir folder(historyDirectory());
+    for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kAudioFileSuffix)}, QDir::Files))
+        restrict(folder.filePath(name), kFilePermissions);
+
     const QVariant stored = QSettings().value(QLatin1String(kUserDefaultsKey));
     if (!stored.isValid())
         return;

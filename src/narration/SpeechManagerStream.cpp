@@ -73,7 +73,16 @@ Task<void> SpeechManager::speak(QString text)
     // token cancels it as surely as one that streams.
     const NarrationTask narration;
     m_currentTask = narration;
-    if (m_keychain->get(KeychainKey::accessToken))
+    const KeychainValue access = co_await m_keychain->fetch(KeychainKey::accessToken);
+    if (narration.isCancelled())
+        co_return;
+    // A keyring that cannot be read says nothing about the session: this narration alone is refused.
+    if (access.isUnavailable()) {
+        setCurrentError(SpeechError::notSignedIn());
+        co_return;
+    }
+    // Without the authentication service a stored session cannot be used; the own key still can.
+    if (access.isPresent() && m_config->isAuthConfigured())
         co_await streamFromBackend(text, narration);
     else
         co_await streamFromOpenAI(text, narration);
@@ -88,7 +97,10 @@ double SpeechManager::durationEstimate(const QString &text) const
 
 Task<void> SpeechManager::streamFromOpenAI(QString text, NarrationTask narration)
 {
-    const std::optional<QString> key = m_keychain->get(KeychainKey::openAIKey);
+    const KeychainValue stored = co_await m_keychain->fetch(KeychainKey::openAIKey);
+    const std::optional<QString> key = stored.value();
+    if (narration.isCancelled())
+        co_return;
     if (!key || !Http::isHeaderSafe(*key)) {
         setCurrentError(SpeechError::apiKeyMissing());
         co_return;

@@ -20,19 +20,24 @@ TextCaptureManager &TextCaptureManager::shared()
     return instance;
 }
 
-TextCaptureManager::TextCaptureManager(SyntheticKeyboard &keyboard, Clock &clock, Scheduler &scheduler)
-    : m_keyboard(keyboard), m_clock(clock), m_scheduler(scheduler), m_clipboard(QGuiApplication::clipboard())
+TextCaptureManager::TextCaptureManager(SyntheticKeyboard &keyboard, Clock &clock, Scheduler &scheduler,
+                                       SystemSelection &selection)
+    : m_keyboard(keyboard)
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_selection(selection)
+    , m_clipboard(QGuiApplication::clipboard())
 {
 }
 
 bool TextCaptureManager::checkAccessibilityPermission() const
 {
-    return m_keyboard.isAvailable();
+    return m_selection.isAvailable() || m_keyboard.isAvailable();
 }
 
 bool TextCaptureManager::requestAccessibilityPermission()
 {
-    return m_keyboard.isAvailable();
+    return checkAccessibilityPermission();
 }
 
 Task<std::optional<QString>> TextCaptureManager::captureSelectedText()
@@ -51,7 +56,29 @@ Task<std::optional<QString>> TextCaptureManager::runCapture()
     if (auto own = ownWindowSelection())
         co_return own;
 
+    if (m_selection.isAvailable()) {
+        // What is selected is the PRIMARY selection: no keystroke, the clipboard untouched.
+        if (m_selection.hasOwner(SelectionKind::primary))
+            co_return co_await readSelectionText(SelectionKind::primary);
+        if (isTerminal(m_selection.focusedWindowClass()))
+            co_return std::nullopt;
+    }
+    co_return co_await copySelection();
+}
+
+Task<std::optional<QString>> TextCaptureManager::copySelection()
+{
+    if (!m_keyboard.isAvailable())
+        co_return std::nullopt;
+
+    // A clipboard owner that does not answer would freeze the snapshot and then lose what it holds.
+    const bool foreignOwner = m_selection.isAvailable() && m_selection.hasOwner(SelectionKind::clipboard)
+        && !m_clipboard->ownsClipboard();
+    if (foreignOwner && !co_await clipboardOwnerAnswers())
+        co_return std::nullopt;
     const ClipboardSnapshot saved = ClipboardSnapshot::take(*m_clipboard);
+    if (foreignOwner && saved.isEmpty())
+        co_return std::nullopt;
     m_clipboard->clear(QClipboard::Clipboard);
 
     // Held hotkey keys would turn Control+C into Control+Alt+Super+C, and the hotkey's grab would
@@ -64,14 +91,63 @@ Task<std::optional<QString>> TextCaptureManager::runCapture()
     co_await delay(m_scheduler, kCopyWait);
 
     std::optional<QString> text;
-    const QMimeData *data = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (data && data->hasFormat(QStringLiteral("text/plain"))) {
-        const QString copied = data->text();
-        text = copied.isNull() ? QString(QLatin1String("")) : copied;
+    if (m_selection.isAvailable() && !m_clipboard->ownsClipboard()) {
+        // The copy's owner is read like any other: one that hangs does not hang this program.
+        text = co_await readSelectionText(SelectionKind::clipboard);
+    } else {
+        const QMimeData *data = m_clipboard->mimeData(QClipboard::Clipboard);
+        if (data && data->hasFormat(QStringLiteral("text/plain"))) {
+            const QString copied = data->text();
+            text = copied.isNull() ? QString(QLatin1String("")) : copied;
+        }
     }
 
     saved.restore(*m_clipboard);
     co_return text;
+}
+
+Task<std::optional<QString>> TextCaptureManager::readSelectionText(SelectionKind kind)
+{
+    if (!m_selection.hasOwner(kind))
+        co_return std::nullopt;
+    const auto asked = m_clock.monotonicNow();
+    if (const auto utf8 = co_await m_selection.convert(kind, "UTF8_STRING", kSelectionWait, m_scheduler))
+        co_return QString::fromUtf8(*utf8);
+    // An owner that let the wait run out is not asked again; one that refused may offer Latin-1 only.
+    if (m_clock.monotonicNow() - asked >= kSelectionWait)
+        co_return std::nullopt;
+    if (const auto latin1 = co_await m_selection.convert(kind, "STRING", kSelectionWait, m_scheduler))
+        co_return QString::fromLatin1(*latin1);
+    co_return std::nullopt;
+}
+
+Task<bool> TextCaptureManager::clipboardOwnerAnswers()
+{
+    const auto targets = co_await m_selection.convert(SelectionKind::clipboard, "TARGETS", kSelectionWait, m_scheduler);
+    co_return targets.has_value();
+}
+
+bool TextCaptureManager::isTerminal(const QStringList &windowClass)
+{
+    // Known terminal emulators by their WM_CLASS names, compared without case.
+    static const QStringList terminals = {
+        QStringLiteral("xterm"),          QStringLiteral("uxterm"),         QStringLiteral("urxvt"),
+        QStringLiteral("rxvt"),           QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"),
+        QStringLiteral("konsole"),        QStringLiteral("xfce4-terminal"), QStringLiteral("terminator"),
+        QStringLiteral("tilix"),          QStringLiteral("alacritty"),      QStringLiteral("kitty"),
+        QStringLiteral("st"),             QStringLiteral("st-256color"),    QStringLiteral("lxterminal"),
+        QStringLiteral("mate-terminal"),  QStringLiteral("qterminal"),      QStringLiteral("terminology"),
+        QStringLiteral("sakura"),         QStringLiteral("guake"),          QStringLiteral("yakuake"),
+        QStringLiteral("tilda"),          QStringLiteral("eterm"),          QStringLiteral("termite"),
+        QStringLiteral("foot"),           QStringLiteral("wezterm"),        QStringLiteral("org.wezfurlong.wezterm"),
+        QStringLiteral("cool-retro-term"), QStringLiteral("kgx"),           QStringLiteral("org.gnome.console"),
+        QStringLiteral("ptyxis"),         QStringLiteral("blackbox"),       QStringLiteral("deepin-terminal"),
+        QStringLiteral("x-terminal-emulator"),
+    };
+    for (const QString &name : windowClass)
+        if (terminals.contains(name, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 Task<void> TextCaptureManager::waitForHeldKeys()

@@ -1,11 +1,14 @@
 #pragma once
 
-// Obtains the text selected in whatever application has the keyboard focus, by copying it: saves
-// the clipboard, clears it, sends Control+C, waits for the copy, reads the plain text and puts the
-// saved clipboard back. When this program's own field has the focus, its selection is read directly.
+// Obtains the text selected in whatever application has the keyboard focus. When this program's own
+// field has the focus, its selection is read directly; otherwise the X PRIMARY selection holds it,
+// read without any keystroke. Only for a program that owns no PRIMARY selection is it copied: the
+// clipboard saved, cleared, Control+C sent (never to a terminal, where it interrupts), the plain
+// text read and the saved clipboard put back.
 
 #include "platform/async/Task.h"
 #include "platform/capture/SyntheticKeyboard.h"
+#include "platform/capture/SystemSelection.h"
 #include "platform/clock/Clock.h"
 
 #include <QString>
@@ -25,34 +28,43 @@ public:
     // How long the capture waits for keys still held (the trigger hotkey's) to go up.
     static constexpr std::chrono::milliseconds kHeldKeysWait{1000};
     static constexpr std::chrono::milliseconds kHeldKeysPoll{10};
+    // How long a selection's owner has to answer. The event loop runs meanwhile; an owner that
+    // never answers costs this and nothing more.
+    static constexpr std::chrono::milliseconds kSelectionWait{500};
 
     static TextCaptureManager &shared();
 
     explicit TextCaptureManager(SyntheticKeyboard &keyboard = SyntheticKeyboard::system(),
-                                Clock &clock = Clock::system(), Scheduler &scheduler = Scheduler::system());
+                                Clock &clock = Clock::system(), Scheduler &scheduler = Scheduler::system(),
+                                SystemSelection &selection = SystemSelection::system());
     TextCaptureManager(const TextCaptureManager &) = delete;
     TextCaptureManager &operator=(const TextCaptureManager &) = delete;
 
-    // Whether a capture can work here at all: synthetic input reaches other applications (X11 with
-    // XTest). Shows nothing.
+    // Whether a capture can work here at all: the X selections can be read, or synthetic input
+    // reaches other applications (XTest). Shows nothing.
     bool checkAccessibilityPermission() const;
     // The same check: X11 has no permission to ask the user for.
     bool requestAccessibilityPermission();
 
-    // The selected text, raw (neither trimmed nor tested for emptiness), or absent: no synthetic
-    // input, nothing selected, or nothing copied in time. Runs on the main thread's event loop, which
+    // The selected text, raw (neither trimmed nor tested for emptiness), or absent: no way to read
+    // it, nothing selected, an owner that did not answer, or nothing copied in time. Runs on the main thread's event loop, which
     // keeps running during the copy wait so the clipboard's traffic is served. A call while a capture
     // runs shares that capture.
     Task<std::optional<QString>> captureSelectedText();
 
 private:
     Task<std::optional<QString>> runCapture();
+    Task<std::optional<QString>> copySelection();
+    Task<std::optional<QString>> readSelectionText(SelectionKind kind);
+    Task<bool> clipboardOwnerAnswers();
+    static bool isTerminal(const QStringList &windowClass);
     Task<void> waitForHeldKeys();
     static std::optional<QString> ownWindowSelection();
 
     SyntheticKeyboard &m_keyboard;
     Clock &m_clock;
     Scheduler &m_scheduler;
+    SystemSelection &m_selection;
     QClipboard *m_clipboard;
     Task<std::optional<QString>> m_running;
 };

@@ -7,8 +7,7 @@
 
 namespace orvanta {
 
-struct ExchangeCodeResponse
-{
+struct ExchangeCodeResponse {
     QString code;
 
     // Only "code" is read; throws DecodingError when it is missing or not a text.

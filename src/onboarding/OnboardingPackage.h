@@ -10,8 +10,7 @@
 
 namespace orvanta {
 
-struct OnboardingPackage
-{
+struct OnboardingPackage {
     QString id;
     QString name;
     // US cents.

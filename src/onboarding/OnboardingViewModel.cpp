@@ -14,7 +14,6 @@
 #include "platform/config/Config.h"
 #include "platform/net/Http.h"
 
-#include <QPointer>
 #include <QSettings>
 
 namespace orvanta {
@@ -24,20 +23,10 @@ namespace {
 // Characters of the checkout path that stay readable inside the page's query.
 const QByteArray kKeptInNextPath = QByteArrayLiteral("/?=:@");
 
-// A purchase that has ended since its callback came back. The onboarding window may be gone by the
-// time the balance answers, so the model is looked up again before it is touched.
-Task<void> showConfirmationAfterRefresh(QPointer<OnboardingViewModel> model, BalanceManager &balanceManager)
-{
-    // The purchase has just changed the balance: a refresh the throttle would skip must still happen.
-    co_await balanceManager.refreshBalanceForced();
-    if (model)
-        model->setCurrentStep(OnboardingStep::purchaseConfirmation);
-}
-
 // The hand-off: a one-time code for the signed-in account, then the browser on the exchange page.
 // Returns the failure's text, or none once the browser has the page.
-Task<std::optional<QString>> openCheckout(AuthManager &authManager, Browser &browser, QString backendUrl,
-                                          QString packageId)
+Task<std::optional<QString>> openCheckout(
+    AuthManager &authManager, Browser &browser, QString backendUrl, QString packageId)
 {
     try {
         const QString token = co_await authManager.getValidAccessToken();
@@ -51,15 +40,6 @@ Task<std::optional<QString>> openCheckout(AuthManager &authManager, Browser &bro
         co_return localizedDescription(std::current_exception());
     }
     co_return std::nullopt;
-}
-
-Task<void> runPurchase(QPointer<OnboardingViewModel> model, AuthManager &authManager, Browser &browser,
-                       QString backendUrl, QString packageId)
-{
-    const std::optional<QString> failure = co_await openCheckout(authManager, browser, backendUrl, packageId);
-    if (!model)
-        co_return;
-    model->finishPurchase(failure);
 }
 
 } // namespace
@@ -77,13 +57,9 @@ OnboardingViewModel::~OnboardingViewModel() = default;
 
 OnboardingViewModel::Services OnboardingViewModel::sharedServices()
 {
-    return Services{ AuthManager::shared(),
-                     SpeechManager::shared(),
-                     BalanceManager::shared(),
-                     Browser::system(),
-                     Config::instance(),
-                     Scheduler::system(),
-                     [] { return TextCaptureManager::shared().checkAccessibilityPermission(); } };
+    return Services { AuthManager::shared(), SpeechManager::shared(), BalanceManager::shared(), Browser::system(),
+        Config::instance(), Scheduler::system(),
+        [] { return TextCaptureManager::shared().checkAccessibilityPermission(); } };
 }
 
 void OnboardingViewModel::subscribe()
@@ -110,14 +86,15 @@ void OnboardingViewModel::subscribe()
         },
         Qt::QueuedConnection);
 
-    connect(&AppEvents::shared(), &AppEvents::onboardingPurchaseSuccess, this,
-            &OnboardingViewModel::handlePurchaseSuccess);
+    connect(
+        &AppEvents::shared(), &AppEvents::onboardingPurchaseSuccess, this, &OnboardingViewModel::handlePurchaseSuccess);
 
     // The value is taken when it changes: a playback that starts and ends before the loop turns still counts.
     SpeechManager &speech = m_services.speechManager;
     connect(&speech, &SpeechManager::isPlayingChanged, this, [this] {
         const bool playing = m_services.speechManager.isPlaying();
-        QMetaObject::invokeMethod(this, [this, playing] { onPlaying(playing); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, playing] { onPlaying(playing); }, Qt::QueuedConnection);
     });
 }
 
@@ -126,7 +103,8 @@ void OnboardingViewModel::checkAccessibilityPermission()
     const bool answer = m_services.checkPermission();
     if (answer == m_hasPermissions)
         return;
-    QMetaObject::invokeMethod(this, [this, answer] { setHasPermissions(answer); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, answer] { setHasPermissions(answer); }, Qt::QueuedConnection);
 }
 
 void OnboardingViewModel::onAuthState(const AuthState &state)
@@ -179,8 +157,7 @@ void OnboardingViewModel::purchase(const QString &packageId)
     setIsPurchasing(true);
     setPurchaseError(std::nullopt);
     setPurchasedPackage(OnboardingPackage::withId(packageId));
-    detach(runPurchase(QPointer(this), m_services.authManager, m_services.browser, m_services.config.backendUrl,
-                       packageId));
+    detach(runPurchase(packageId));
 }
 
 void OnboardingViewModel::finishPurchase(const std::optional<QString> &failure)
@@ -190,9 +167,31 @@ void OnboardingViewModel::finishPurchase(const std::optional<QString> &failure)
         setPurchaseError(failure);
 }
 
+Task<void> OnboardingViewModel::runPurchase(QString packageId)
+{
+    const Liveness::Token alive = m_liveness.token();
+    const std::optional<QString> failure
+        = co_await openCheckout(m_services.authManager, m_services.browser, m_services.config.backendUrl, packageId);
+    // The window may have gone meanwhile; the browser has the page all the same.
+    if (!alive.alive())
+        co_return;
+    finishPurchase(failure);
+}
+
+Task<void> OnboardingViewModel::showConfirmationAfterRefresh()
+{
+    const Liveness::Token alive = m_liveness.token();
+    // The purchase has just changed the balance: a refresh the throttle would skip must still happen.
+    // It can take up to a minute, and the user may finish onboarding meanwhile.
+    co_await m_services.balanceManager.refreshBalanceForced();
+    if (!alive.alive())
+        co_return;
+    setCurrentStep(OnboardingStep::purchaseConfirmation);
+}
+
 void OnboardingViewModel::handlePurchaseSuccess()
 {
-    detach(showConfirmationAfterRefresh(QPointer(this), m_services.balanceManager));
+    detach(showConfirmationAfterRefresh());
 }
 
 void OnboardingViewModel::completeOnboarding()
@@ -227,8 +226,8 @@ QUrl OnboardingViewModel::purchasePageUrl(const QString &backendUrl, const QStri
     // is escaped so that it cannot add parameters to either address.
     const QString next = QLatin1String(kPurchaseRedirectPath) + QStringLiteral("?package=")
         + QString::fromLatin1(QUrl::toPercentEncoding(packageId));
-    const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1() + "&next="
-        + QUrl::toPercentEncoding(next, kKeptInNextPath);
+    const QByteArray query
+        = url.query(QUrl::FullyEncoded).toLatin1() + "&next=" + QUrl::toPercentEncoding(next, kKeptInNextPath);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }

@@ -7,6 +7,7 @@
 #include "account/AuthProvider.h"
 #include "onboarding/OnboardingPackage.h"
 #include "onboarding/OnboardingStep.h"
+#include "platform/async/Liveness.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -31,8 +32,7 @@ class Scheduler;
 class SpeechManager;
 class Timer;
 
-class OnboardingViewModel : public QObject
-{
+class OnboardingViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(orvanta::OnboardingStep currentStep READ currentStep WRITE setCurrentStep NOTIFY currentStepChanged)
     Q_PROPERTY(bool hasPermissions READ hasPermissions NOTIFY hasPermissionsChanged)
@@ -42,15 +42,15 @@ class OnboardingViewModel : public QObject
     Q_PROPERTY(bool isPurchasing READ isPurchasing NOTIFY isPurchasingChanged)
     Q_PROPERTY(std::optional<QString> purchaseError READ purchaseError NOTIFY purchaseErrorChanged)
     Q_PROPERTY(std::optional<orvanta::OnboardingPackage> selectedPackage READ selectedPackage WRITE setSelectedPackage
-                   NOTIFY selectedPackageChanged)
-    Q_PROPERTY(std::optional<orvanta::OnboardingPackage> purchasedPackage READ purchasedPackage NOTIFY
-                   purchasedPackageChanged)
+            NOTIFY selectedPackageChanged)
+    Q_PROPERTY(
+        std::optional<orvanta::OnboardingPackage> purchasedPackage READ purchasedPackage NOTIFY purchasedPackageChanged)
 
 public:
     // Between two checks of the selection permission.
-    static constexpr std::chrono::milliseconds kPermissionPollInterval{1000};
+    static constexpr std::chrono::milliseconds kPermissionPollInterval { 1000 };
     // The free-minutes screen moves on by itself this long after it appeared.
-    static constexpr std::chrono::milliseconds kFreeMinutesAdvanceDelay{3000};
+    static constexpr std::chrono::milliseconds kFreeMinutesAdvanceDelay { 3000 };
     // The user-defaults key read at launch to skip onboarding.
     static constexpr char kHasCompletedOnboardingKey[] = "hasCompletedOnboarding";
     // The backend's one-time-code request and the browser pages of the hand-off.
@@ -59,8 +59,7 @@ public:
     static constexpr char kPurchaseRedirectPath[] = "/api/credits/purchase-redirect";
 
     // What the view model works with. They must outlive it; the configuration is read at each request.
-    struct Services
-    {
+    struct Services {
         AuthManager &authManager;
         SpeechManager &speechManager;
         BalanceManager &balanceManager;
@@ -139,7 +138,8 @@ private:
     void subscribe();
     void onAuthState(const AuthState &state);
     void onPlaying(bool isPlaying);
-    void onPurchaseFailed(const QString &text);
+    Task<void> runPurchase(QString packageId);
+    Task<void> showConfirmationAfterRefresh();
 
     void setHasPermissions(bool value);
     void setIsSigningIn(bool value);
@@ -162,6 +162,8 @@ private:
     std::unique_ptr<Timer> m_permissionTimer;
     // One per appearance of the free-minutes screen; they go with the view model.
     std::vector<std::unique_ptr<Timer>> m_advanceTimers;
+    // Tells the hand-off and the purchase refresh, after their waits, whether the model is still there.
+    Liveness m_liveness;
 };
 
 } // namespace orvanta

@@ -19,7 +19,9 @@ QString describe(PurchaseError::Kind kind)
 
 } // namespace
 
-PurchaseError::PurchaseError(Kind kind) : std::runtime_error(describe(kind).toStdString()), m_kind(kind) {}
+PurchaseError::PurchaseError(Kind kind) : std::runtime_error(describe(kind).toStdString()), m_kind(kind)
+{
+}
 
 QString PurchaseError::errorDescription() const
 {

@@ -8,8 +8,7 @@
 
 namespace orvanta {
 
-class PurchaseError : public std::runtime_error
-{
+class PurchaseError : public std::runtime_error {
 public:
     enum class Kind { invalidURL, exchangeCodeFailed, browserUnavailable };
 

@@ -8,6 +8,7 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
+#include "settings/SymbolBadge.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ void AboutSection::build(QVBoxLayout *column)
     auto *updates = vstack(12);
     updates->addWidget(label(QStringLiteral("Updates"), 13, QFont::Medium, Tone::secondary));
     auto *check = pillButton(
-        colors::blue(), QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Check for Updates"));
+        system(SystemColor::blue), QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Check for Updates"));
     connect(check, &QAbstractButton::clicked, this, [this] {
         if (m_services.checkForUpdates)
             m_services.checkForUpdates();
@@ -115,24 +116,22 @@ void AboutSection::build(QVBoxLayout *column)
     auto *permissions = vstack(12);
     permissions->addWidget(label(QStringLiteral("Permissions"), 13, QFont::Medium, Tone::secondary));
     auto *row = hstack(12);
-    auto *badge = symbol(QStringLiteral("hand.tap.fill"), 14, colors::blue());
-    badge->setFixedSize(36, 36);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(10,132,255,38); border-radius: 18px; }"));
-    row->addWidget(badge);
+    row->addWidget(
+        new SymbolBadge(QStringLiteral("hand.tap.fill"), 36, 14, QFont::DemiBold, system(SystemColor::blue), 0.15));
     auto *texts = vstack(2);
     texts->addWidget(label(QStringLiteral("Accessibility"), 13, QFont::Medium));
     texts->addWidget(label(QStringLiteral("Read selected text from other apps"), 11, QFont::Normal, Tone::secondary));
     row->addLayout(texts);
     row->addStretch();
     if (m_hasAccessibilityPermission) {
-        auto *granted = symbol(QStringLiteral("checkmark.circle.fill"), 18, colors::green());
+        auto *granted = symbol(QStringLiteral("checkmark.circle.fill"), 18, system(SystemColor::green));
         granted->setObjectName(QStringLiteral("permissionGranted"));
         row->addWidget(granted);
     } else {
         auto *grant = textButton(QStringLiteral("Grant Access"), 11, QFont::Medium, QColor(Qt::white));
         grant->setPadding(12, 6);
         grant->setCornerRadius(6);
-        grant->setFill(colors::blue());
+        grant->setFill(system(SystemColor::blue));
         connect(grant, &QAbstractButton::clicked, this, [this] {
             if (m_services.explainSelectionReading)
                 m_services.explainSelectionReading();
@@ -142,7 +141,7 @@ void AboutSection::build(QVBoxLayout *column)
     permissions->addLayout(row);
     if (!m_hasAccessibilityPermission) {
         auto *warning = label(QStringLiteral("Without an X11 session, Orvanta cannot read text you select."), 11,
-            QFont::Normal, colors::orange());
+            QFont::Normal, system(SystemColor::orange));
         warning->setObjectName(QStringLiteral("permissionWarning"));
         permissions->addWidget(warning);
     }

@@ -8,49 +8,15 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
+#include "settings/SymbolBadge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvanta {
 
 using namespace settings;
-
-namespace {
-
-// A filled circle with a symbol on it.
-class Badge : public QLabel {
-public:
-    Badge(const QString &symbolName, int diameter, int symbolSize, const QColor &color, double fillOpacity)
-        : m_fill(color)
-    {
-        m_fill.setAlphaF(float(fillOpacity));
-        setText(symbolGlyph(symbolName));
-        setFont(settings::font(symbolSize, QFont::Medium));
-        setAlignment(Qt::AlignCenter);
-        setLabelColor(this, color);
-        setFixedSize(diameter, diameter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawEllipse(QRectF(rect()));
-        p.end();
-        QLabel::paintEvent(event);
-    }
-
-private:
-    QColor m_fill;
-};
-
-} // namespace
 
 AccountSection::AccountSection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
 {
@@ -97,16 +63,17 @@ QWidget *AccountSection::signedInCard(const QString &email)
     auto *content = vstack(12);
     content->addWidget(label(QStringLiteral("Signed In As"), 13, QFont::Medium, Tone::secondary));
     auto *row = hstack(12);
-    row->addWidget(new Badge(QStringLiteral("person.fill"), 40, 16, colors::green(), 0.2));
+    row->addWidget(
+        new SymbolBadge(QStringLiteral("person.fill"), 40, 16, QFont::Medium, system(SystemColor::green), 0.2));
     auto *who = vstack(2);
     who->addWidget(label(email, 13, QFont::Medium));
-    who->addWidget(label(QStringLiteral("Account active"), 11, QFont::Normal, colors::green()));
+    who->addWidget(label(QStringLiteral("Account active"), 11, QFont::Normal, system(SystemColor::green)));
     row->addWidget(wrap(who));
     row->addStretch();
     auto *signOut = textButton(QStringLiteral("Sign Out"), 11, QFont::Medium, toneColor(Tone::secondary));
     signOut->setPadding(12, 6);
     signOut->setCornerRadius(6);
-    signOut->setFill(colors::white(0.08));
+    signOut->setFill(Palette::white(0.08));
     connect(signOut, &QAbstractButton::clicked, this, [this] { m_services.auth.signOut(); });
     row->addWidget(signOut);
     content->addLayout(row);
@@ -125,7 +92,8 @@ QWidget *AccountSection::balanceCard()
     amount->addWidget(label(QStringLiteral("remaining"), 12, QFont::Normal, Tone::secondary));
     row->addWidget(wrap(amount));
     row->addStretch();
-    auto *add = pillButton(colors::green(), QStringLiteral("plus.circle.fill"), QStringLiteral("Add Minutes"));
+    auto *add
+        = pillButton(system(SystemColor::green), QStringLiteral("plus.circle.fill"), QStringLiteral("Add Minutes"));
     connect(add, &QAbstractButton::clicked, this, [this] { m_services.balance.openPurchasePage(); });
     row->addWidget(add);
     content->addLayout(row);
@@ -166,7 +134,7 @@ QWidget *AccountSection::notSignedInCard()
     buttons->addWidget(signInButton(QStringLiteral("apple.logo"), QStringLiteral("Apple"), Qt::black, Qt::white,
         Qt::transparent, AuthProvider::apple));
     buttons->addWidget(signInButton(QStringLiteral("g.circle.fill"), QStringLiteral("Google"), Qt::white,
-        colors::white(0.1), colors::white(0.2), AuthProvider::google));
+        Palette::white(0.1), Palette::white(0.2), AuthProvider::google));
     buttons->addStretch();
     inner->addLayout(buttons);
     content->addLayout(inner);
@@ -180,7 +148,7 @@ QWidget *AccountSection::currentModeCard()
     auto *row = hstack(8);
     const bool account = m_accessTokenStored;
     row->addWidget(symbol(account ? QStringLiteral("person.circle.fill") : QStringLiteral("key.fill"), 13,
-        account ? colors::green() : colors::blue()));
+        account ? system(SystemColor::green) : system(SystemColor::blue)));
     row->addWidget(label(account ? QStringLiteral("Using Account") : QStringLiteral("Using Own API Key"), 13));
     row->addWidget(label(account ? QStringLiteral("(Pay-as-you-go)") : QStringLiteral("(Direct to OpenAI)"), 11,
         QFont::Normal, Tone::secondary));

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,8 +36,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(outlined ? QPen(colors::white(0.15), 1) : QPen(Qt::NoPen));
-        p.setBrush(colors::black(0.2));
+        p.setPen(outlined ? QPen(Palette::white(0.15), 1) : QPen(Qt::NoPen));
+        p.setBrush(Palette::black(0.2));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };
@@ -46,7 +47,8 @@ protected:
 ApiKeysSection::ApiKeysSection(SettingsServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_box(new KeyBox), m_field(new QLineEdit),
       m_masked(label(QString(), 13, QFont::Normal, Tone::primary)), m_button(new FilledButton),
-      m_buttonTitle(label(QString(), 12, QFont::Medium)), m_error(label(QString(), 11, QFont::Normal, colors::orange()))
+      m_buttonTitle(label(QString(), 12, QFont::Medium)),
+      m_error(label(QString(), 11, QFont::Normal, system(SystemColor::orange)))
 {
     auto *column = vstack(12, this);
     column->addWidget(label(QStringLiteral("OpenAI API Key"), 13, QFont::Medium, Tone::secondary));
@@ -54,11 +56,11 @@ ApiKeysSection::ApiKeysSection(SettingsServices &services, QWidget *parent)
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setFrame(false);
     m_field->setPlaceholderText(QStringLiteral("sk-..."));
-    m_field->setFont(settings::font(13, QFont::Normal, false, true));
+    m_field->setFont(settings::font(13, QFont::Normal, true));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(255,255,255,230); }"));
     m_field->setAccessibleName(QStringLiteral("OpenAI API Key"));
-    m_masked->setFont(settings::font(13, QFont::Normal, false, true));
+    m_masked->setFont(settings::font(13, QFont::Normal, true));
     m_masked->setObjectName(QStringLiteral("maskedKey"));
     m_box->setContentsMargins(10, 10, 10, 10);
     m_box->addWidget(m_masked);
@@ -86,8 +88,8 @@ ApiKeysSection::ApiKeysSection(SettingsServices &services, QWidget *parent)
     note->addStretch();
     auto *link = new FilledButton;
     link->content()->setSpacing(3);
-    link->addContent(label(QStringLiteral("Get API Key"), 11, QFont::Medium, colors::blue()));
-    link->addContent(symbol(QStringLiteral("arrow.up.right"), 9, colors::blue()));
+    link->addContent(label(QStringLiteral("Get API Key"), 11, QFont::Medium, system(SystemColor::blue)));
+    link->addContent(symbol(QStringLiteral("arrow.up.right"), 9, system(SystemColor::blue)));
     link->setAccessibleName(QStringLiteral("Get API Key"));
     connect(link, &QAbstractButton::clicked, this,
         [this] { m_services.browser.openUrl(QUrl(m_services.config.openAiAccountUrl + QLatin1String(kKeysPath))); });
@@ -109,12 +111,26 @@ void ApiKeysSection::loadStoredKey()
 {
     m_apiKey = m_services.keychain.get(KeychainKey::openAIKey).value_or(QString());
     refresh();
+    // The held value may not be known yet (the keyring has not answered, or could not): ask it.
+    detach(fetchStoredKey());
+}
+
+Task<void> ApiKeysSection::fetchStoredKey()
+{
+    QPointer<ApiKeysSection> self(this);
+    const KeychainValue stored = co_await m_services.keychain.fetch(KeychainKey::openAIKey);
+    if (!self || self->m_isEditingKey || self->m_isSaving)
+        co_return;
+    self->m_apiKey = stored.value().value_or(QString());
+    self->refresh();
 }
 
 void ApiKeysSection::toggleKeyEditing()
 {
+    if (m_isSaving)
+        return;
     if (m_isEditingKey) {
-        save();
+        detach(save());
         return;
     }
     m_isEditingKey = true;
@@ -123,26 +139,34 @@ void ApiKeysSection::toggleKeyEditing()
     m_field->setFocus();
 }
 
-void ApiKeysSection::save()
+Task<void> ApiKeysSection::save()
 {
     const ApiKeyCheck check = checkTypedAPIKey(m_apiKey);
     if (check.refusal) {
         m_saveError = check.refusal;
         refresh();
-        return;
+        co_return;
     }
+    QPointer<ApiKeysSection> self(this);
+    KeychainHelper &keychain = m_services.keychain;
+    m_isSaving = true;
+    refresh();
     // An empty key means none: removing it lets the launch and the engine see that no key is stored.
-    const bool stored = check.key.isEmpty() ? m_services.keychain.remove(KeychainKey::openAIKey)
-                                            : m_services.keychain.save(check.key, KeychainKey::openAIKey);
+    const bool stored = check.key.isEmpty() ? co_await keychain.removeAsync(KeychainKey::openAIKey)
+                                            : co_await keychain.saveAsync(check.key, KeychainKey::openAIKey);
+    if (!self)
+        co_return;
+    self->m_isSaving = false;
     if (!stored) {
-        m_saveError = QStringLiteral("The key could not be saved in the desktop keyring. Check that the keyring "
-                                     "is unlocked and try again.");
-        refresh();
-        return;
+        self->m_saveError = QStringLiteral("The key could not be saved in the desktop keyring. Check that the "
+                                           "keyring is unlocked and try again.");
+        self->refresh();
+        co_return;
     }
-    m_saveError.reset();
-    m_isEditingKey = false;
-    loadStoredKey();
+    self->m_saveError.reset();
+    self->m_isEditingKey = false;
+    self->m_apiKey = check.key;
+    self->refresh();
 }
 
 void ApiKeysSection::refresh()
@@ -156,7 +180,8 @@ void ApiKeysSection::refresh()
     m_box->setCurrentWidget(m_isEditingKey ? static_cast<QWidget *>(m_field) : m_masked);
     m_buttonTitle->setText(m_isEditingKey ? QStringLiteral("Save") : QStringLiteral("Edit"));
     setLabelColor(m_buttonTitle, m_isEditingKey ? QColor(Qt::black) : toneColor(Tone::primary));
-    m_button->setFill(m_isEditingKey ? QColor(Qt::white) : colors::white(0.1));
+    m_button->setFill(m_isEditingKey ? QColor(Qt::white) : Palette::white(0.1));
+    m_button->setEnabled(!m_isSaving);
     m_button->setAccessibleName(m_buttonTitle->text());
     m_error->setText(m_saveError.value_or(QString()));
     m_error->setVisible(m_saveError.has_value());

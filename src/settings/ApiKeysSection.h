@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "platform/async/Task.h"
+
 #include <optional>
 
 class QLabel;
@@ -25,6 +27,8 @@ public:
     bool isEditingKey() const { return m_isEditingKey; }
     // Why the last save was refused or failed; absent after a successful one.
     std::optional<QString> saveError() const { return m_saveError; }
+    // A save is on its way to the keyring; the button waits for its answer.
+    bool isSaving() const { return m_isSaving; }
 
     // Replaces the shown key with the stored one (empty when there is none).
     void loadStoredKey();
@@ -38,12 +42,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void save();
+    Task<void> save();
+    Task<void> fetchStoredKey();
     void refresh();
 
     SettingsServices &m_services;
     QString m_apiKey;
     bool m_isEditingKey = false;
+    bool m_isSaving = false;
     std::optional<QString> m_saveError;
 
     QStackedWidget *m_box;

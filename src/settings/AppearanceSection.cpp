@@ -2,6 +2,7 @@
 
 #include "narration/SpeechManager.h"
 #include "narration/WidgetTheme.h"
+#include "settings/ChipGroup.h"
 #include "settings/FilledButton.h"
 #include "settings/FlowLayout.h"
 #include "settings/SettingsButtons.h"
@@ -49,8 +50,10 @@ private:
 
 AppearanceSection::AppearanceSection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
 {
-    connect(&services.speech, &SpeechManager::widgetAppearanceChanged, this, &AppearanceSection::rebuild);
-    connect(&services.speech, &SpeechManager::widgetThemeChanged, this, &AppearanceSection::rebuild);
+    // Built once; a change of a choice fades the chips' colours.
+    m_chips = new ChipGroup(services.clock, services.scheduler, this);
+    connect(&services.speech, &SpeechManager::widgetAppearanceChanged, m_chips, &ChipGroup::refresh);
+    connect(&services.speech, &SpeechManager::widgetThemeChanged, m_chips, &ChipGroup::refresh);
     rebuild();
 }
 
@@ -63,6 +66,7 @@ void AppearanceSection::build(QVBoxLayout *column)
         auto *chip = describedChip(dark ? QStringLiteral("moon.fill") : QStringLiteral("sun.max.fill"), rawValue(look),
             dark ? QStringLiteral("Best for light backgrounds") : QStringLiteral("Best for dark backgrounds"),
             speech.widgetAppearance() == look);
+        m_chips->add(chip, system(SystemColor::blue), [&speech, look] { return speech.widgetAppearance() == look; });
         connect(chip, &QAbstractButton::clicked, this, [this, look] { m_services.speech.setWidgetAppearance(look); });
         styles->addWidget(chip);
     }
@@ -72,12 +76,12 @@ void AppearanceSection::build(QVBoxLayout *column)
 
     auto *themes = new FlowLayout(kChipSpacing);
     for (WidgetTheme theme : allCases<WidgetTheme>()) {
-        auto *chip = chipButton({ 10, 8, 8, colors::blue() });
+        auto *chip = chipButton({ 10, 8, 8, system(SystemColor::blue) });
         chip->content()->setSpacing(6);
         chip->addContent(new Swatch(theme));
         chip->addContent(label(rawValue(theme), 11, QFont::Medium));
         chip->setAccessibleName(rawValue(theme));
-        setChipSelected(chip, speech.widgetTheme() == theme, colors::blue());
+        m_chips->add(chip, system(SystemColor::blue), [&speech, theme] { return speech.widgetTheme() == theme; });
         connect(chip, &QAbstractButton::clicked, this, [this, theme] { m_services.speech.setWidgetTheme(theme); });
         themes->addWidget(chip);
     }

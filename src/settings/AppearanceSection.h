@@ -6,6 +6,8 @@
 
 namespace orvanta {
 
+class ChipGroup;
+
 class AppearanceSection : public SectionPage {
     Q_OBJECT
 
@@ -14,6 +16,9 @@ public:
 
 protected:
     void build(QVBoxLayout *column) override;
+
+private:
+    ChipGroup *m_chips;
 };
 
 } // namespace orvanta

@@ -153,7 +153,7 @@ QWidget *HistorySection::row(const NarrationSession &session)
     line->setAlignment(Qt::AlignTop);
     auto *play = new FilledButton;
     play->addContent(symbol(playing ? QStringLiteral("pause.circle.fill") : QStringLiteral("play.circle.fill"), 32,
-        playing ? colors::orange() : colors::blue()));
+        playing ? system(SystemColor::orange) : system(SystemColor::blue)));
     play->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     connect(play, &QAbstractButton::clicked, this, [this, id] { playOrPause(id); });
     line->addWidget(play, 0, Qt::AlignTop);
@@ -161,7 +161,7 @@ QWidget *HistorySection::row(const NarrationSession &session)
     auto *texts = vstack(4);
     QLabel *text = nullptr;
     if (expanded) {
-        text = label(historyCleanedText(session.text), 12, QFont::Normal, colors::white(0.85 * 0.9));
+        text = label(historyCleanedText(session.text), 12, QFont::Normal, Palette::white(0.85 * 0.9));
         QFont italic = text->font();
         italic.setItalic(true);
         text->setFont(italic);
@@ -172,16 +172,22 @@ QWidget *HistorySection::row(const NarrationSession &session)
     }
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("historyText"));
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Wrapped text is as tall as its width needs; setting a policy must keep that.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    text->setSizePolicy(policy);
     text->setMinimumWidth(1);
     texts->addWidget(text);
     auto *details = hstack(8);
     const QColor detail = toneColor(Tone::tertiary);
-    details->addWidget(
-        label(symbolGlyph(QStringLiteral("waveform")) + QLatin1Char(' ') + capitalizedWords(session.voice), 10,
-            QFont::Normal, detail));
-    details->addWidget(label(symbolGlyph(QStringLiteral("clock")) + QLatin1Char(' ') + session.formattedDuration(), 10,
-        QFont::Normal, detail));
+    auto symbolLabel = [&](const QString &name, const QString &text) {
+        auto *pair = hstack(3);
+        pair->addWidget(symbol(name, 10, detail));
+        pair->addWidget(label(text, 10, QFont::Normal, detail));
+        details->addLayout(pair);
+    };
+    symbolLabel(QStringLiteral("waveform"), capitalizedWords(session.voice));
+    symbolLabel(QStringLiteral("clock"), session.formattedDuration());
     details->addWidget(label(QStringLiteral("\u2022"), 10, QFont::Normal, detail));
     details->addWidget(label(relativeTimeText(session.timestamp, m_services.clock.now()), 10, QFont::Normal, detail));
     details->addStretch();

@@ -40,9 +40,21 @@ FilledButton *chipButton(const ChipLook &look)
 
 void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFill)
 {
-    chip->setFill(selected ? selectedFill : colors::white(0.08));
     chip->setProperty("selected", selected);
-    const QColor text = selected ? QColor(Qt::white) : toneColor(Tone::secondary);
+    paintChip(chip, selected ? 1 : 0, selectedFill);
+}
+
+void paintChip(FilledButton *chip, double selection, const QColor &selectedFill)
+{
+    auto blend = [selection](const QColor &from, const QColor &to) {
+        auto mix = [selection](float a, float b) { return a + (b - a) * float(selection); };
+        QColor c;
+        c.setRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+            mix(from.alphaF(), to.alphaF()));
+        return c;
+    };
+    chip->setFill(blend(Palette::white(0.08), selectedFill));
+    const QColor text = blend(toneColor(Tone::secondary), QColor(Qt::white));
     for (QLabel *l : chip->findChildren<QLabel *>()) {
         // A label that carries its own colour (a star) keeps it; a description is dimmer.
         if (l->property("ownColor").toBool())
@@ -56,7 +68,7 @@ void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFi
 
 FilledButton *describedChip(const QString &icon, const QString &title, const QString &description, bool selected)
 {
-    auto *chip = chipButton({ 10, 8, 8, colors::blue() });
+    auto *chip = chipButton({ 10, 8, 8, system(SystemColor::blue) });
     chip->content()->setSpacing(5);
     chip->addContent(symbol(icon, 10, toneColor(Tone::secondary)));
     auto *texts = vstack(1);
@@ -66,7 +78,7 @@ FilledButton *describedChip(const QString &icon, const QString &title, const QSt
     texts->addWidget(note);
     chip->addContent(wrap(texts));
     chip->setAccessibleName(title);
-    setChipSelected(chip, selected, colors::blue());
+    setChipSelected(chip, selected, system(SystemColor::blue));
     return chip;
 }
 

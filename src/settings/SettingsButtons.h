@@ -24,6 +24,8 @@ struct ChipLook {
 };
 FilledButton *chipButton(const ChipLook &look);
 void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFill);
+// The colours part of the way (selection 0..1) from the unselected to the selected look.
+void paintChip(FilledButton *chip, double selection, const QColor &selectedFill);
 
 // A blue chip of an icon beside a title and a dimmer description (speaking styles, widget styles).
 FilledButton *describedChip(const QString &icon, const QString &title, const QString &description, bool selected);

@@ -14,7 +14,7 @@ SettingsCard::SettingsCard(QLayout *content, QWidget *parent) : QWidget(parent)
 {
     content->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     setLayout(content);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 SettingsCard *SettingsCard::chipRow(const QString &title, QLayout *chips, const QString &description)
@@ -32,8 +32,8 @@ void SettingsCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(settings::colors::white(0.08), 1));
-    p.setBrush(settings::colors::white(0.05));
+    p.setPen(QPen(Palette::white(0.08), 1));
+    p.setBrush(Palette::white(0.05));
     p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
 }
 

@@ -4,12 +4,16 @@
 #include "account/BalanceManager.h"
 #include "account/KeychainHelper.h"
 #include "app/AccessibilitySettings.h"
+#include "app/HotkeyManager.h"
+#include "app/UpdateChecker.h"
+#include "app/UpdateDialog.h" // completes the checker's dialog pointer
 #include "narration/HistoryManager.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/browser/Browser.h"
 #include "platform/clock/Clock.h"
 #include "platform/config/Config.h"
+#include "platform/hotkeys/HotkeyService.h"
 
 namespace orvanta {
 
@@ -21,13 +25,15 @@ SettingsServices SettingsServices::shared()
         AuthManager::shared(),
         BalanceManager::shared(),
         KeychainHelper::shared(),
+        HotkeyManager::shared(),
+        HotkeyService::system(),
         Browser::system(),
         Config::instance(),
         Clock::system(),
         Scheduler::system(),
         [] { return TextCaptureManager::shared().checkAccessibilityPermission(); },
         [] { openAccessibilitySettings(); },
-        [] {},
+        [] { UpdateChecker::shared().checkForUpdates(); },
     };
 }
 

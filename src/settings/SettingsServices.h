@@ -12,6 +12,8 @@ class Browser;
 class Clock;
 class Config;
 class HistoryManager;
+class HotkeyManager;
+class HotkeyService;
 class KeychainHelper;
 class Scheduler;
 class SpeechManager;
@@ -22,6 +24,9 @@ struct SettingsServices {
     AuthManager &auth;
     BalanceManager &balance;
     KeychainHelper &keychain;
+    HotkeyManager &hotkeys;
+    // Maps the X key codes of key events to the key table.
+    const HotkeyService &hotkeyService;
     Browser &browser;
     const Config &config;
     Clock &clock;

@@ -1,88 +1,58 @@
 #include "settings/SettingsStyle.h"
 
+#include "ui/Symbols.h"
+#include "ui/TextStyles.h"
+
 #include <QHBoxLayout>
-#include <QHash>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace orvanta::settings {
 
+namespace {
+
+constexpr char kSymbolName[] = "symbolName";
+constexpr char kSymbolSize[] = "symbolSize";
+constexpr char kSymbolWeight[] = "symbolWeight";
+
+} // namespace
+
 QColor toneColor(Tone tone)
 {
     switch (tone) {
     case Tone::primary:
-        return colors::white(0.85);
+        return Palette::primary();
     case Tone::secondary:
-        return colors::white(0.55);
+        return Palette::secondary();
     case Tone::tertiary:
-        return colors::white(0.3);
+        return Palette::tertiary();
     case Tone::plain:
         break;
     }
-    return colors::white(0.9);
+    return Palette::white();
 }
 
-namespace colors {
-QColor blue()
+QFont font(int size, QFont::Weight weight, bool monospaced)
 {
-    return QColor(10, 132, 255);
-}
-QColor green()
-{
-    return QColor(48, 209, 88);
-}
-QColor orange()
-{
-    return QColor(255, 159, 10);
-}
-QColor pink()
-{
-    return QColor(255, 55, 95);
-}
-QColor purple()
-{
-    return QColor(191, 90, 242);
-}
-QColor gray()
-{
-    return QColor(152, 152, 157);
-}
-QColor yellow()
-{
-    return QColor(255, 214, 10);
-}
-QColor white(double opacity)
-{
-    QColor c(255, 255, 255);
-    c.setAlphaF(float(opacity));
-    return c;
-}
-QColor black(double opacity)
-{
-    QColor c(0, 0, 0);
-    c.setAlphaF(float(opacity));
-    return c;
-}
-} // namespace colors
-
-QFont font(int size, QFont::Weight weight, bool rounded, bool monospaced)
-{
-    QFont f;
+    QFont f = TextStyles::system(size, weight);
     if (monospaced) {
         f.setFamily(QStringLiteral("DejaVu Sans Mono"));
         f.setStyleHint(QFont::Monospace);
     }
-    Q_UNUSED(rounded) // no rounded face on this desktop: the regular one stands in
-    f.setPixelSize(size);
-    f.setWeight(weight);
     return f;
 }
 
 void setLabelColor(QLabel *label, const QColor &color)
 {
+    if (label->property(kSymbolName).isValid()) {
+        setSymbolColor(label, color);
+        return;
+    }
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
+    // Inside a button a label draws with the button's text role.
+    p.setColor(QPalette::ButtonText, color);
     label->setPalette(p);
 }
 
@@ -100,53 +70,26 @@ QLabel *label(const QString &text, int size, QFont::Weight weight, Tone tone, QW
     return label(text, size, weight, toneColor(tone), parent);
 }
 
-QString symbolGlyph(const QString &name)
+QLabel *symbol(const QString &name, int size, const QColor &color, QFont::Weight weight, QWidget *parent)
 {
-    // Glyphs the desktop's standard fonts carry for the design's symbol names.
-    static const QHash<QString, QString> glyphs {
-        { QStringLiteral("person.circle.fill"), QStringLiteral("\u263A") },
-        { QStringLiteral("person.circle"), QStringLiteral("\u263A") },
-        { QStringLiteral("person.fill"), QStringLiteral("\u263B") },
-        { QStringLiteral("waveform"), QStringLiteral("\u223F") },
-        { QStringLiteral("paintbrush.fill"), QStringLiteral("\u270E") },
-        { QStringLiteral("command"), QStringLiteral("\u2318") },
-        { QStringLiteral("key.fill"), QStringLiteral("\u26BF") },
-        { QStringLiteral("clock.fill"), QStringLiteral("\u231A") },
-        { QStringLiteral("clock"), QStringLiteral("\u23F1") },
-        { QStringLiteral("chart.bar.fill"), QStringLiteral("\u2587") },
-        { QStringLiteral("chart.bar.xaxis"), QStringLiteral("\u2587") },
-        { QStringLiteral("info.circle.fill"), QStringLiteral("\u24D8") },
-        { QStringLiteral("sidebar.left"), QStringLiteral("\u25E7") },
-        { QStringLiteral("plus.circle.fill"), QStringLiteral("\u2295") },
-        { QStringLiteral("apple.logo"), QStringLiteral("\u25CF") },
-        { QStringLiteral("g.circle.fill"), QStringLiteral("\u24BC") },
-        { QStringLiteral("star.fill"), QStringLiteral("\u2605") },
-        { QStringLiteral("bolt.fill"), QStringLiteral("\u26A1") },
-        { QStringLiteral("leaf.fill"), QStringLiteral("\u2766") },
-        { QStringLiteral("face.smiling.fill"), QStringLiteral("\u263A") },
-        { QStringLiteral("briefcase.fill"), QStringLiteral("\u2692") },
-        { QStringLiteral("moon.stars.fill"), QStringLiteral("\u263D") },
-        { QStringLiteral("theatermasks.fill"), QStringLiteral("\u2680") },
-        { QStringLiteral("sun.max.fill"), QStringLiteral("\u2600") },
-        { QStringLiteral("moon.fill"), QStringLiteral("\u263E") },
-        { QStringLiteral("arrow.up.right"), QStringLiteral("\u2197") },
-        { QStringLiteral("arrow.up.right.square"), QStringLiteral("\u2197") },
-        { QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("\u21BB") },
-        { QStringLiteral("hand.tap.fill"), QStringLiteral("\u261D") },
-        { QStringLiteral("checkmark.circle.fill"), QStringLiteral("\u2714") },
-        { QStringLiteral("play.circle.fill"), QStringLiteral("\u25B6") },
-        { QStringLiteral("pause.circle.fill"), QStringLiteral("\u23F8") },
-        { QStringLiteral("trash"), QStringLiteral("\u2716") },
-        { QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("\u26A0") },
-    };
-    return glyphs.value(name, QStringLiteral("\u25CF"));
+    auto *l = new QLabel(parent);
+    l->setProperty(kSymbolName, name);
+    l->setProperty(kSymbolSize, size);
+    l->setProperty(kSymbolWeight, int(weight));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAccessibleName(name);
+    setSymbolColor(l, color);
+    return l;
 }
 
-QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *parent)
+void setSymbolColor(QLabel *symbol, const QColor &color)
 {
-    auto *l = label(symbolGlyph(name), size, QFont::Normal, color, parent);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
+    const int size = symbol->property(kSymbolSize).toInt();
+    const qreal ratio = symbol->devicePixelRatioF();
+    QPixmap pixmap = Symbols::pixmap(symbol->property(kSymbolName).toString(), size, color, ratio,
+        QFont::Weight(symbol->property(kSymbolWeight).toInt()));
+    symbol->setPixmap(pixmap);
+    symbol->setMinimumSize(size, size);
 }
 
 QVBoxLayout *vstack(int spacing, QWidget *owner)

@@ -1,7 +1,9 @@
 #pragma once
 
-// The settings window's dark look: text styles, system colours and the small builders every section
-// uses (labels, symbols, horizontal and vertical stacks).
+// Small builders every settings section uses: labels in the window's text styles, symbols, and
+// horizontal and vertical stacks without margins.
+
+#include "ui/Palette.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,32 +19,27 @@ namespace orvanta::settings {
 
 enum class Tone { primary, secondary, tertiary, plain };
 
-// Hierarchical text colours on the dark background.
+// Hierarchical text colours on the dark background; plain is the default foreground.
 QColor toneColor(Tone tone);
+inline QColor system(SystemColor color)
+{
+    return Palette::system(color);
+}
 
-namespace colors {
-QColor blue();
-QColor green();
-QColor orange();
-QColor pink();
-QColor purple();
-QColor gray();
-QColor yellow();
-QColor white(double opacity);
-QColor black(double opacity);
-} // namespace colors
-
-// A font of the given pixel size; the sizes in the settings window are the design's points at 1x.
-QFont font(int size, QFont::Weight weight = QFont::Normal, bool rounded = false, bool monospaced = false);
+// Fonts of the given pixel size; the sizes in the settings window are the design's points at 1x.
+// This desktop has no rounded face, so the regular one stands in for it.
+QFont font(int size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 
 QLabel *label(const QString &text, int size, QFont::Weight weight = QFont::Normal, Tone tone = Tone::plain,
     QWidget *parent = nullptr);
 QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color, QWidget *parent = nullptr);
 void setLabelColor(QLabel *label, const QColor &color);
 
-// A symbol glyph by its name in the design ("clock", "key.fill", ...), at the given size and colour.
-QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *parent = nullptr);
-QString symbolGlyph(const QString &name);
+// A symbol by its name ("clock", "key.fill", ...) at the given size and colour.
+QLabel *symbol(const QString &name, int size, const QColor &color, QFont::Weight weight = QFont::Normal,
+    QWidget *parent = nullptr);
+// Paints the symbol again in another colour (a chip changing its selection).
+void setSymbolColor(QLabel *symbol, const QColor &color);
 
 QVBoxLayout *vstack(int spacing, QWidget *owner = nullptr);
 QHBoxLayout *hstack(int spacing, QWidget *owner = nullptr);

@@ -1,6 +1,7 @@
 #include "settings/UsagePeriod.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace orvanta {
@@ -45,8 +46,11 @@ QString dateRangeText(UsagePeriod period, const QDate &today, const QLocale &loc
 
 QString formatMinutes(double minutes)
 {
-    if (std::isnan(minutes) || minutes < kMinutesPerHour)
-        return QString::asprintf("%.1f", minutes);
+    if (std::isnan(minutes) || minutes < kMinutesPerHour) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f", minutes);
+        return QString::fromLatin1(text);
+    }
     // Beyond what a whole number holds the figure is meaningless anyway; show the largest one.
     constexpr double kLimit = 9223372036854775808.0; // 2^63
     const qint64 whole = minutes >= kLimit ? std::numeric_limits<qint64>::max() : qint64(minutes);

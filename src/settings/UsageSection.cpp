@@ -92,10 +92,10 @@ QWidget *UsageSection::accountPage()
     period->addWidget(label(QStringLiteral("Time Period"), 13, QFont::Medium, Tone::secondary));
     auto *chips = hstack(6);
     for (UsagePeriod p : allCases<UsagePeriod>()) {
-        auto *chip = chipButton({ 12, 6, 6, colors::orange() });
+        auto *chip = chipButton({ 12, 6, 6, system(SystemColor::orange) });
         chip->addContent(label(rawValue(p), 12, QFont::Medium));
         chip->setAccessibleName(rawValue(p));
-        setChipSelected(chip, p == m_selectedPeriod, colors::orange());
+        setChipSelected(chip, p == m_selectedPeriod, system(SystemColor::orange));
         connect(chip, &QAbstractButton::clicked, this, [this, p] { selectPeriod(p); });
         chips->addWidget(chip);
     }
@@ -124,7 +124,7 @@ QWidget *UsageSection::accountPage()
     if (m_loadFailed && !m_isLoading) {
         auto *failed = label(QStringLiteral("Usage could not be loaded. Check your connection and sign-in, then "
                                             "choose a period to try again."),
-            11, QFont::Normal, colors::orange());
+            11, QFont::Normal, system(SystemColor::orange));
         failed->setWordWrap(true);
         failed->setObjectName(QStringLiteral("usageError"));
         page->addWidget(failed);
@@ -138,7 +138,7 @@ QWidget *UsageSection::statCard(const QString &icon, const QString &value, const
 {
     auto *content = vstack(8);
     content->setContentsMargins(0, 8, 0, 8);
-    content->addWidget(symbol(icon, 20, colors::orange()), 0, Qt::AlignHCenter);
+    content->addWidget(symbol(icon, 20, system(SystemColor::orange)), 0, Qt::AlignHCenter);
     auto *number = label(value, 18, QFont::DemiBold, Tone::primary);
     number->setObjectName(title);
     content->addWidget(number, 0, Qt::AlignHCenter);
@@ -153,14 +153,14 @@ QWidget *UsageSection::ownKeyPage()
     auto *page = vstack(16);
     auto *inner = vstack(16);
     inner->setContentsMargins(0, 12, 0, 12);
-    inner->addWidget(symbol(QStringLiteral("chart.bar.xaxis"), 32, colors::orange()), 0, Qt::AlignHCenter);
+    inner->addWidget(symbol(QStringLiteral("chart.bar.xaxis"), 32, system(SystemColor::orange)), 0, Qt::AlignHCenter);
     auto *texts = vstack(4);
     texts->addWidget(label(QStringLiteral("Using Personal API Key"), 14, QFont::Medium), 0, Qt::AlignHCenter);
     texts->addWidget(label(QStringLiteral("Usage is tracked directly by OpenAI"), 12, QFont::Normal, Tone::secondary),
         0, Qt::AlignHCenter);
     inner->addLayout(texts);
-    auto *dashboard = pillButton(
-        colors::orange(), QStringLiteral("arrow.up.right.square"), QStringLiteral("View OpenAI Usage Dashboard"));
+    auto *dashboard = pillButton(system(SystemColor::orange), QStringLiteral("arrow.up.right.square"),
+        QStringLiteral("View OpenAI Usage Dashboard"));
     connect(dashboard, &QAbstractButton::clicked, this,
         [this] { m_services.browser.openUrl(QUrl(m_services.config.openAiAccountUrl + QLatin1String(kUsagePath))); });
     inner->addWidget(dashboard, 0, Qt::AlignHCenter);

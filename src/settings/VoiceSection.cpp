@@ -1,6 +1,7 @@
 #include "settings/VoiceSection.h"
 
 #include "narration/SpeechManager.h"
+#include "settings/ChipGroup.h"
 #include "settings/FilledButton.h"
 #include "settings/FlowLayout.h"
 #include "settings/HistoryText.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace orvanta {
 
@@ -66,15 +68,20 @@ QString VoiceSection::speedLabel(float speed)
         return QStringLiteral("1x");
     if (speed == 0.5f)
         return QStringLiteral("0.5x");
-    return QString::asprintf("%.2gx", double(speed));
+    // The C library rounds a half to even, so 1.25 reads 1.2x.
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2gx", double(speed));
+    return QString::fromLatin1(text);
 }
 
 VoiceSection::VoiceSection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
 {
+    // Built once; a change of a choice fades the chips' colours.
+    m_chips = new ChipGroup(services.clock, services.scheduler, this);
     SpeechManager &speech = services.speech;
-    connect(&speech, &SpeechManager::selectedVoiceChanged, this, &VoiceSection::rebuild);
-    connect(&speech, &SpeechManager::selectedVoiceStyleChanged, this, &VoiceSection::rebuild);
-    connect(&speech, &SpeechManager::playbackSpeedChanged, this, &VoiceSection::rebuild);
+    for (auto signal : { &SpeechManager::selectedVoiceChanged, &SpeechManager::selectedVoiceStyleChanged,
+             &SpeechManager::playbackSpeedChanged })
+        connect(&speech, signal, m_chips, &ChipGroup::refresh);
     rebuild();
 }
 
@@ -92,17 +99,22 @@ void VoiceSection::build(QVBoxLayout *column)
 
     auto *voices = new FlowLayout(kChipSpacing);
     for (const QString &voice : SpeechManager::availableVoices()) {
-        const bool selected = speech.selectedVoice() == voice;
-        auto *chip = chipButton({ 10, 6, 6, colors::blue() });
+        auto *chip = chipButton({ 10, 6, 6, system(SystemColor::blue) });
         chip->content()->setSpacing(4);
         chip->addContent(label(capitalizedWords(voice), 11, QFont::Medium));
+        QLabel *star = nullptr;
         if (isRecommendedVoice(voice)) {
-            auto *star = symbol(QStringLiteral("star.fill"), 8, selected ? colors::white(0.9) : colors::yellow());
+            star = symbol(QStringLiteral("star.fill"), 8, system(SystemColor::yellow));
             star->setProperty("ownColor", true);
             chip->addContent(star);
         }
         chip->setAccessibleName(capitalizedWords(voice));
-        setChipSelected(chip, selected, colors::blue());
+        m_chips->add(
+            chip, system(SystemColor::blue), [&speech, voice] { return speech.selectedVoice() == voice; },
+            [star](bool selected) {
+                if (star)
+                    setSymbolColor(star, selected ? Palette::white(0.9) : system(SystemColor::yellow));
+            });
         connect(chip, &QAbstractButton::clicked, this, [this, voice] { selectVoice(voice); });
         voices->addWidget(chip);
     }
@@ -114,6 +126,8 @@ void VoiceSection::build(QVBoxLayout *column)
         const StyleInfo info = styleInfo(style);
         auto *chip = describedChip(QString::fromLatin1(info.icon), rawValue(style),
             QString::fromLatin1(info.description), speech.selectedVoiceStyle() == style);
+        m_chips->add(
+            chip, system(SystemColor::blue), [&speech, style] { return speech.selectedVoiceStyle() == style; });
         connect(
             chip, &QAbstractButton::clicked, this, [this, style] { m_services.speech.setSelectedVoiceStyle(style); });
         styles->addWidget(chip);
@@ -123,10 +137,10 @@ void VoiceSection::build(QVBoxLayout *column)
 
     auto *speeds = hstack(kChipSpacing);
     for (float speed : availableSpeeds()) {
-        auto *chip = chipButton({ 12, 6, 6, colors::blue() });
+        auto *chip = chipButton({ 12, 6, 6, system(SystemColor::blue) });
         chip->addContent(label(speedLabel(speed), 12, QFont::Medium));
         chip->setAccessibleName(speedLabel(speed));
-        setChipSelected(chip, speech.playbackSpeed() == speed, colors::blue());
+        m_chips->add(chip, system(SystemColor::blue), [&speech, speed] { return speech.playbackSpeed() == speed; });
         connect(chip, &QAbstractButton::clicked, this, [this, speed] { m_services.speech.setPlaybackSpeed(speed); });
         speeds->addWidget(chip);
     }

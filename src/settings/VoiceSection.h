@@ -6,6 +6,8 @@
 
 namespace orvanta {
 
+class ChipGroup;
+
 class VoiceSection : public SectionPage {
     Q_OBJECT
 
@@ -23,6 +25,9 @@ public:
 
 protected:
     void build(QVBoxLayout *column) override;
+
+private:
+    ChipGroup *m_chips;
 };
 
 } // namespace orvanta

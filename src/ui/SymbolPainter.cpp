@@ -29,7 +29,9 @@ constexpr qreal kSkipDigitShare = 0.5;
 // Code point of the microphone in the icon font.
 constexpr char32_t kMicrophone = 0xf130;
 
-qreal weightFactor(QFont::Weight weight)
+} // namespace
+
+qreal SymbolPainter::weightFactor(QFont::Weight weight)
 {
     if (weight >= QFont::Bold)
         return 1.45;
@@ -41,6 +43,8 @@ qreal weightFactor(QFont::Weight weight)
         return 0.8;
     return 1.0;
 }
+
+namespace {
 
 struct Canvas
 {
@@ -278,6 +282,15 @@ QStringList SymbolPainter::names()
     return all;
 }
 
+QImage SymbolPainter::clearSquare(qreal side, qreal devicePixelRatio)
+{
+    const int pixels = std::max(1, int(std::ceil(side * devicePixelRatio)));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 void SymbolPainter::paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &color,
                           QFont::Weight weight)
 {
@@ -287,10 +300,7 @@ void SymbolPainter::paint(QPainter &painter, const QRectF &box, const QString &n
     // Knock-outs clear only the symbol's own pixels, so it is drawn on a layer of its own.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const qreal side = box.width() * kInkShare;
-    const int pixels = std::max(1, int(std::ceil(side * ratio)));
-    QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
+    QImage layer = clearSquare(side, ratio);
     {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);

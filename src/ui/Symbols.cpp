@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 #include <QtGlobal>
 
@@ -18,6 +19,8 @@ namespace orvanta {
 namespace {
 
 constexpr auto kIconFontResource = ":/ui/fonts/forkawesome-webfont.ttf";
+// Outline width added per unit of extra weight, as a share of the pixel size.
+constexpr qreal kWeightOutlineShare = 0.12;
 // Device-pixel ratios an icon carries pixmaps for.
 constexpr qreal kIconRatios[] = {1.0, 2.0};
 
@@ -140,15 +143,23 @@ bool Symbols::paint(QPainter &painter, const QRectF &rect, const QString &name, 
     const QString text = QString::fromUcs4(&cp, 1);
     const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
     painter.save();
-    painter.setFont(font);
-    painter.setPen(color);
     // Centre the ink, not the advance box: the font's glyphs sit unevenly in their cells. The few
     // glyphs wider than their square are shrunk to fit it.
     const qreal longest = std::max(bounds.width(), bounds.height());
     const qreal scale = longest > pixelSize ? pixelSize / longest : 1.0;
     painter.translate(box.center());
     painter.scale(scale, scale);
-    painter.drawText(-bounds.center(), text);
+    // The icon font has one weight; heavier ones get an outline of the glyph's own colour.
+    QPainterPath glyph;
+    glyph.addText(-bounds.center(), font, text);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(glyph, color);
+    const qreal extra = (SymbolPainter::weightFactor(weight) - 1.0) * pixelSize * kWeightOutlineShare;
+    if (extra > 0) {
+        QPen outline(color, extra);
+        outline.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(glyph, outline);
+    }
     painter.restore();
     return true;
 }
@@ -156,10 +167,7 @@ bool Symbols::paint(QPainter &painter, const QRectF &rect, const QString &name, 
 QPixmap Symbols::pixmap(const QString &name, int pixelSize, const QColor &color, qreal devicePixelRatio,
                         QFont::Weight weight)
 {
-    const int side = int(std::ceil(pixelSize * devicePixelRatio));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    QImage image = SymbolPainter::clearSquare(pixelSize, devicePixelRatio);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,9 @@
 #include "AccountFixture.h"
 #include "account/BalanceManager.h"
 
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace orvanta;
@@ -40,6 +43,15 @@ protected:
     std::size_t balanceRequests() const
     {
         return backend.http().requests("GET", FakeBackendServer::kBalancePath).size();
+    }
+    // Starts a refresh (past the throttle) whose answer, this body, the backend holds back a moment.
+    Task<void> startSlowRefresh(const std::string &body)
+    {
+        ScriptedResponse slow = ScriptedResponse::json(200, body);
+        slow.delay = 300ms;
+        backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
+        time.advance(5s);
+        return balance->refreshBalance();
     }
     // Runs a refresh to its end.
     void refresh()
@@ -142,11 +154,7 @@ TEST_F(Balance, TheThrottleMeasuresMonotonicTimeNotTheWallClock)
 
 TEST_F(Balance, ARefreshUnderWayMakesFurtherOnesReturnAtOnceWithoutMovingTheThrottle)
 {
-    ScriptedResponse slow = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
-    slow.delay = 300ms;
-    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, slow);
-    time.advance(5s);
-    auto running = balance->refreshBalance();
+    auto running = startSlowRefresh(R"({"balance_seconds":60,"minutes_remaining":1})");
     EXPECT_TRUE(balance->isLoading());
     time.advance(6s);
     auto second = balance->refreshBalance();
@@ -187,20 +195,17 @@ TEST_F(Balance, AForcedRefreshAsksAgainWithinTheThrottle)
 TEST_F(Balance, AForcedRefreshWaitsForTheOneUnderWayThenAsksOnceMore)
 {
     // The refresh under way was answered before the purchase went through.
-    ScriptedResponse stale = ScriptedResponse::json(200, R"({"balance_seconds":60,"minutes_remaining":1})");
-    stale.delay = 300ms;
-    backend.http().enqueue("GET", FakeBackendServer::kBalancePath, stale);
-    time.advance(5s);
-    auto running = balance->refreshBalance();
+    auto running = startSlowRefresh(R"({"balance_seconds":60,"minutes_remaining":1})");
     backend.setBalance(9000, 150);
     auto first = balance->refreshBalanceForced();
     auto second = balance->refreshBalanceForced();
-    ASSERT_TRUE(waitFor(running));
-    EXPECT_FALSE(first.isDone());
-    EXPECT_FALSE(second.isDone());
-    EXPECT_EQ(balance->balanceSeconds(), 60);
+    // What each saw when it was done.
+    std::vector<qint64> seen;
+    for (const Task<void> *task : {&running, &first, &second})
+        task->onDone([&] { seen.push_back(balance->balanceSeconds()); });
     ASSERT_TRUE(waitFor(first));
     ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(seen, (std::vector<qint64>{60, 9000, 9000}));
     EXPECT_EQ(balance->balanceSeconds(), 9000);
     // Both callers were served by the one refresh that began after their calls.
     EXPECT_EQ(balanceRequests(), 3u);
@@ -280,6 +285,45 @@ TEST_F(Balance, AnOutageOfTheAuthServiceShowsAnErrorAndKeepsTheSession)
     EXPECT_EQ(stored(KeychainKey::accessToken), expiring);
     EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
     EXPECT_EQ(balance->balanceSeconds(), 5400);
+}
+
+TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)
+{
+    auto running = startSlowRefresh(R"({"balance_seconds":7200,"minutes_remaining":120})");
+    ASSERT_TRUE(spinUntil([&] { return balanceRequests() == 2u; }));
+    authManager->signOut();
+    ASSERT_TRUE(spinUntil([&] { return balance->balanceSeconds() == 0; }));
+    ASSERT_TRUE(waitFor(running));
+    drainEvents();
+    EXPECT_EQ(balance->balanceSeconds(), 0);
+    EXPECT_EQ(balance->minutesRemaining(), 0);
+    EXPECT_FALSE(balance->isLoading());
+    EXPECT_EQ(balance->lastError(), std::nullopt);
+}
+
+TEST_F(Balance, AManagerDestroyedWithARequestInFlightIsNotTouchedByTheAnswer)
+{
+    for (const bool usage : {false, true}) {
+        SCOPED_TRACE(usage ? "usage" : "balance");
+        ScriptedResponse slow = ScriptedResponse::json(200, usage ? R"({"narrations":1,"minutes":1,"seconds":60})"
+                                                                  : R"({"balance_seconds":60,"minutes_remaining":1})");
+        slow.delay = 200ms;
+        backend.http().enqueue("GET", usage ? FakeBackendServer::kUsagePath : FakeBackendServer::kBalancePath, slow);
+        backend.http().clearRequests();
+        time.advance(5s);
+        auto task = usage ? Task<void>() : balance->refreshBalance();
+        std::optional<Task<std::optional<BalanceManager::UsageStatsResponse>>> stats;
+        if (usage)
+            stats = balance->fetchUsageStats(QStringLiteral("week"));
+        ASSERT_TRUE(spinUntil([&] { return backend.http().requestCount() == 1; }));
+        QSignalSpy answered(&Http::manager(), &QNetworkAccessManager::finished);
+        balance.reset();
+        // The address sanitizer fails the test here if the answer reaches the freed manager.
+        ASSERT_TRUE(answered.wait(5000));
+        drainEvents();
+        balance = makeBalanceManager();
+        ASSERT_TRUE(spinUntil([&] { return !balance->isLoading() && balance->balanceSeconds() > 0; }));
+    }
 }
 
 TEST_F(Balance, WhileSignedOutARefreshOnlyZeroesTheBalance)

@@ -1,5 +1,8 @@
 #include "AccountFixture.h"
 
+#include "platform/net/Http.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace orvanta;
@@ -280,4 +283,111 @@ TEST_F(SessionCheck, OnlyARefusalOfTheCredentialsSignsOutAtStart)
         ASSERT_TRUE(spinUntil([&] { return manager->state() == AuthState::signedOut(); }));
         EXPECT_EQ(store.size(), 0u);
     }
+}
+
+TEST_F(SessionCheck, TheCheckWaitsForASlowKeyringWithoutSigningOut)
+{
+    const std::string access = storeValidSession();
+    store.hold();
+    KeychainHelper slow(store, keychain.service());
+    auto manager = std::make_unique<AuthManager>(slow, config, time, time, browser, wake);
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::unknown());
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+    store.release(true);
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    EXPECT_EQ(auth.http().requests("GET", FakeAuthServer::kUserPath).at(0).header("authorization"), "Bearer " + access);
+}
+
+TEST_F(SessionCheck, AKeyringThatCannotBeReadKeepsTheSessionAndIsAskedAgain)
+{
+    const std::string access = storeValidSession();
+    store.failReads = true;
+    KeychainHelper locked(store, keychain.service());
+    StderrCapture log;
+    auto manager = std::make_unique<AuthManager>(locked, config, time, time, browser, wake);
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::unknown());
+    EXPECT_FALSE(log.text().contains("Signing out"));
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+
+    // Unlocked by the next check.
+    store.failReads = false;
+    time.advance(AuthManager::kSessionRecheckInterval);
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+}
+
+TEST_F(SessionCheck, WithoutTheServiceKeyNothingIsCheckedAndTheStoredSessionStays)
+{
+    const std::string access = storeValidSession();
+    config.authAnonKey.clear();
+    StderrCapture log;
+    auto manager = makeAuthManager();
+    EXPECT_FALSE(manager->isServiceConfigured());
+    EXPECT_EQ(manager->state(), AuthState::signedOut());
+    EXPECT_TRUE(authLog(log).contains("The authentication service is not configured; the stored session is left alone"));
+
+    manager->startSignIn(AuthProvider::apple);
+    EXPECT_FALSE(manager->isLoading());
+    ASSERT_TRUE(manager->currentError().has_value());
+    EXPECT_EQ(manager->currentError()->errorDescription(),
+              QStringLiteral("Authentication failed: The sign-in service is not configured"));
+    EXPECT_TRUE(browser.opened.isEmpty());
+
+    wake.wake();
+    time.advance(1h);
+    drainEvents();
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+    EXPECT_EQ(stored(KeychainKey::accessToken), access);
+    EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+}
+
+TEST_F(SessionCheck, ASignOutWhileTheStartUpCheckWaitsIsNotUndoneByItsAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        bool refresh; // the stored token is refused and the session is refreshed
+    };
+    for (const Case &c : {Case{"verify", false}, Case{"refresh", true}}) {
+        SCOPED_TRACE(c.name);
+        store.failReads = false;
+        storeValidSession();
+        auth.http().clearRequests();
+        const std::string user = R"({"id":"u1","email":"reader@example.com"})";
+        ScriptedResponse slow = ScriptedResponse::json(c.refresh ? 401 : 200, c.refresh ? "{}" : user);
+        if (!c.refresh)
+            slow.delay = 300ms;
+        auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+        auth.setTokenDelay(c.refresh ? 300ms : 0ms);
+        StderrCapture log;
+        auto manager = makeAuthManager();
+        const char *path = c.refresh ? FakeAuthServer::kTokenPath : FakeAuthServer::kUserPath;
+        ASSERT_TRUE(spinUntil([&] { return !auth.http().requests(c.refresh ? "POST" : "GET", path).empty(); }));
+        manager->signOut();
+        ASSERT_TRUE(spinUntil([&] {
+            return log.text().contains("dropping the result") || manager->state().isSignedIn();
+        }));
+        drainEvents();
+        EXPECT_EQ(manager->state(), AuthState::signedOut());
+        EXPECT_EQ(store.size(), 0u);
+        EXPECT_FALSE(log.text().contains("Session restored"));
+        EXPECT_FALSE(log.text().contains("Session refreshed"));
+    }
+}
+
+TEST_F(SessionCheck, AManagerDestroyedWhileItsCheckWaitsIsNotTouchedByTheAnswer)
+{
+    storeValidSession();
+    ScriptedResponse slow = ScriptedResponse::json(200, R"({"id":"u1","email":"reader@example.com"})");
+    slow.delay = 200ms;
+    auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return auth.http().requestCount() == 1; }));
+    QSignalSpy answered(&Http::manager(), &QNetworkAccessManager::finished);
+    manager.reset();
+    // The address sanitizer fails the test here if the answer reaches the freed manager.
+    ASSERT_TRUE(answered.wait(5000));
+    drainEvents();
 }

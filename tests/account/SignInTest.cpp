@@ -248,3 +248,26 @@ TEST_F(SignIn, SignOutClearsTheSessionAndErrorKeepsTheOwnKeyAndLoadingAndPublish
     EXPECT_EQ(states.count(), 2);
     EXPECT_EQ(loading.count(), 1);
 }
+
+TEST_F(SignIn, ASignOutThatLeavesTheTokensInTheKeyringIsReported)
+{
+    auto manager = signedInAuthManager();
+    store.failRemoves = true;
+    StderrCapture log;
+    manager->signOut();
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::signedOut());
+    ASSERT_TRUE(manager->currentError().has_value());
+    EXPECT_EQ(manager->currentError()->errorDescription(),
+              QStringLiteral("Authentication failed: Could not remove the stored session"));
+    EXPECT_TRUE(log.linesFrom(QStringLiteral("[AuthManager] "))
+                    .contains(QStringLiteral("Sign-out could not remove the stored session from the keyring")));
+    EXPECT_EQ(store.size(), 2u);
+
+    // Once the keyring lets go, a sign-out reports nothing.
+    store.failRemoves = false;
+    manager->signOut();
+    drainEvents();
+    EXPECT_EQ(manager->currentError(), std::nullopt);
+    EXPECT_EQ(store.size(), 0u);
+}

@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "account/DecodingError.h"
+#include "account/ErrorText.h"
 #include "platform/net/Http.h"
 
 #include <QRegularExpression>
@@ -228,7 +229,8 @@ TEST_F(TokenRefresh, ASignOutDuringTheRetryWaitEndsTheRefresh)
     manager->signOut();
     time.advance(2s);
     ASSERT_TRUE(waitFor(task));
-    EXPECT_EQ(failureText(task), "AuthError: Authentication failed: No refresh token");
+    // Not a refusal: nobody signs out again for a refresh of a session that has ended.
+    EXPECT_EQ(failureText(task), "AuthError: Network error: The session changed");
     EXPECT_EQ(auth.refreshTokensSent().size(), 1u);
     EXPECT_EQ(manager->state(), AuthState::signedOut());
     EXPECT_EQ(store.size(), 0u);
@@ -249,4 +251,42 @@ TEST_F(TokenRefresh, TheWakeCheckJoinsTheRefreshInFlight)
     EXPECT_EQ(lines.count("Refresh already in progress, waiting for existing task..."), 1);
     EXPECT_EQ(lines.count("Refresh attempt 1/3"), 1);
     EXPECT_EQ(task.result().toStdString(), auth.issuedPairs()[0].first);
+}
+
+TEST_F(TokenRefresh, ASignOutWhileARefreshRunsIsNotUndoneAndTheNextCallerDoesNotJoinIt)
+{
+    auto manager = signedInWithTokenExpiringIn(30);
+    auth.setTokenDelay(300ms);
+    StderrCapture log;
+    auto waiting = manager->getValidAccessToken();
+    ASSERT_TRUE(spinUntil([&] { return !auth.refreshTokensSent().empty(); }));
+    manager->signOut();
+    auto afterSignOut = manager->getValidAccessToken();
+    ASSERT_TRUE(afterSignOut.isDone());
+    EXPECT_EQ(failureText(afterSignOut), "AuthError: Authentication failed: Not signed in");
+
+    ASSERT_TRUE(waitFor(waiting));
+    EXPECT_NE(failureText(waiting), "no failure");
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::signedOut());
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_FALSE(log.text().contains("Session refreshed"));
+}
+
+TEST_F(TokenRefresh, AKeyringThatCannotBeReadIsNoRefusalAndTouchesNothing)
+{
+    storeSession(tokenExpiringIn(3600));
+    store.failReads = true;
+    KeychainHelper locked(store, keychain.service());
+    AuthManager manager(locked, config, time, time, browser, wake);
+    StderrCapture log;
+    auto task = manager.getValidAccessToken();
+    ASSERT_TRUE(waitFor(task));
+    EXPECT_THROW(task.result(), KeychainUnavailable);
+    EXPECT_FALSE(isSessionRefusal(std::make_exception_ptr(KeychainUnavailable())));
+    EXPECT_EQ(localizedDescription(std::make_exception_ptr(KeychainUnavailable())),
+              QStringLiteral("The keyring cannot be read"));
+    EXPECT_EQ(auth.http().requestCount(), 0u);
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_FALSE(log.text().contains("Signing out"));
 }

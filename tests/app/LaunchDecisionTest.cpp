@@ -1,5 +1,6 @@
 #include "MemorySecretStore.h"
 #include "ScratchSettings.h"
+#include "TestSupport.h"
 
 #include "account/KeychainHelper.h"
 #include "app/LaunchDecision.h"
@@ -35,9 +36,12 @@ TEST(LaunchDecision, FactsComeFromTheSettingsAndBothCredentials)
     test::MemorySecretStore store;
     KeychainHelper keychain(store, QStringLiteral("test.orvanta.launch"));
 
+    // The keyring is read once, up front; the facts come from what is held.
+    ASSERT_TRUE(test::waitFor(keychain.loaded()));
+    const int readsAtStart = store.reads;
     LaunchFacts facts = readLaunchFacts(keychain);
     EXPECT_FALSE(facts.hasCompletedOnboarding || facts.ownKeyStored || facts.accessTokenStored);
-    EXPECT_EQ(store.reads, 2);
+    EXPECT_EQ(store.reads, readsAtStart);
 
     QSettings().setValue(QLatin1String(kHasCompletedOnboardingKey), true);
     ASSERT_TRUE(keychain.save(QStringLiteral("sk-own"), KeychainKey::openAIKey));
@@ -51,11 +55,12 @@ TEST(LaunchDecision, FactsComeFromTheSettingsAndBothCredentials)
     ASSERT_TRUE(keychain.save(QString(), KeychainKey::accessToken));
     EXPECT_TRUE(readLaunchFacts(keychain).accessTokenStored);
 
-    // A store that cannot be read counts as holding nothing; both reads are still made.
-    store.failReads = true;
-    store.reads = 0;
-    facts = readLaunchFacts(keychain);
+    // A keyring that cannot be read counts as holding nothing.
+    test::MemorySecretStore failing;
+    failing.failReads = true;
+    KeychainHelper unreadable(failing, QStringLiteral("test.orvanta.launch"));
+    ASSERT_TRUE(test::waitFor(unreadable.loaded()));
+    facts = readLaunchFacts(unreadable);
     EXPECT_FALSE(facts.ownKeyStored || facts.accessTokenStored);
-    EXPECT_EQ(store.reads, 2);
     EXPECT_TRUE(shouldShowOnboarding(facts));
 }

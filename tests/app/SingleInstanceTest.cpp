@@ -301,3 +301,21 @@ TEST(SingleInstanceProcesses, AnOversizedMessageIsDroppedAndThePrimaryGoesOn)
     EXPECT_TRUE(primary.waitForLine(QStringLiteral("message orvanta://auth/error")));
     EXPECT_FALSE(primary.output().contains(QLatin1String("aaaa")));
 }
+
+TEST(SingleInstanceClaim, WithoutAPlaceForTheSocketTheProgramStillRunsAlone)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    test::ManualTime time;
+    for (const QString &where : {blocker.fileName(), blocker.fileName() + QStringLiteral("/below")}) {
+        SingleInstance instance(kScheme, where, time);
+        EXPECT_EQ(instance.start(QStringLiteral("open-settings")), SingleInstance::Role::primary) << where.toStdString();
+        EXPECT_FALSE(instance.isListening()) << where.toStdString();
+        EXPECT_FALSE(instance.errorString().isEmpty()) << where.toStdString();
+    }
+    SingleInstance working(kScheme, dir.path(), time);
+    ASSERT_EQ(working.start(QStringLiteral("open-settings")), SingleInstance::Role::primary);
+    EXPECT_TRUE(working.isListening());
+}

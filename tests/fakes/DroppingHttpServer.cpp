@@ -36,7 +36,7 @@ std::size_t contentLength(const std::string &head)
 DroppingHttpServer::DroppingHttpServer(std::size_t drops) : m_drops(drops)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
@@ -76,7 +76,7 @@ std::size_t DroppingHttpServer::requestCount() const
 void DroppingHttpServer::run()
 {
     while (!m_stopping) {
-        pollfd listener{m_listener, POLLIN, 0};
+        pollfd listener { m_listener, POLLIN, 0 };
         if (::poll(&listener, 1, kPollMilliseconds) <= 0)
             continue;
         const int connection = ::accept(m_listener, nullptr, nullptr);
@@ -94,7 +94,7 @@ void DroppingHttpServer::serve(int connection)
     for (;;) {
         if (headEnd != std::string::npos && received.size() >= headEnd + 4 + contentLength(received.substr(0, headEnd)))
             break;
-        pollfd in{connection, POLLIN, 0};
+        pollfd in { connection, POLLIN, 0 };
         if (::poll(&in, 1, kReadTimeoutMilliseconds) <= 0 || m_stopping)
             return;
         char buffer[4096];

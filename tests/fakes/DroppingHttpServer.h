@@ -14,8 +14,7 @@
 
 namespace orvanta::test {
 
-class DroppingHttpServer
-{
+class DroppingHttpServer {
 public:
     explicit DroppingHttpServer(std::size_t drops = 1);
     ~DroppingHttpServer();
@@ -35,7 +34,7 @@ private:
     const std::size_t m_drops;
     int m_listener = -1;
     int m_port = 0;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping { false };
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requestLines;

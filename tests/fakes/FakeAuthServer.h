@@ -21,6 +21,8 @@ public:
     static constexpr const char *kTokenPath = "/auth/v1/token";
 
     explicit FakeAuthServer(std::string anonKey);
+    // Stops answering before the state the handlers read goes away.
+    ~FakeAuthServer() { m_http.stop(); }
 
     std::string baseUrl() const { return m_http.baseUrl(); }
     FakeHttpServer &http() { return m_http; }

@@ -22,6 +22,8 @@ public:
     static constexpr const char *kGenerateCodePath = "/api/auth/generate-code";
 
     FakeBackendServer();
+    // Stops answering before the state the handlers read goes away.
+    ~FakeBackendServer() { m_http.stop(); }
 
     std::string baseUrl() const { return m_http.baseUrl(); }
     FakeHttpServer &http() { return m_http; }

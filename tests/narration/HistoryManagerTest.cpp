@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orvanta;
 
 namespace {
@@ -245,4 +247,36 @@ TEST(NarrationSession, FormattedDurationUsesWholeSeconds)
         s.durationSeconds = c.seconds;
         EXPECT_EQ(s.formattedDuration().toStdString(), c.text) << c.seconds;
     }
+}
+
+TEST_F(HistoryManagerTest, TheFolderAndItsFilesAreOpenToTheUserAlone)
+{
+    // A permissive umask, as many desktops have.
+    const mode_t savedMask = ::umask(022);
+    const auto userOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto userOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto permissions = [](const QString &path) {
+        // The owner's bits and everybody else's; Qt adds the user's own as well.
+        return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    {
+        HistoryManager history(folder(), m_time);
+        history.addSession(QStringLiteral("private"), QStringLiteral("marin"), "pcm", 1);
+        EXPECT_EQ(permissions(folder()), userOnlyFolder);
+        EXPECT_EQ(permissions(history.audioFilePath(history.sessions().first().id)), userOnlyFile);
+    }
+
+    // What an earlier version left open to others is closed at the next start.
+    const auto open = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(folder(), userOnlyFolder | open | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    for (const QString &name : filesInFolder())
+        ASSERT_TRUE(QFile::setPermissions(folder() + QLatin1Char('/') + name, userOnlyFile | open));
+    writeFile(folder() + QStringLiteral("/00000000-0000-0000-0000-000000000000.pcm"));
+    ASSERT_TRUE(QFile::setPermissions(folder() + QStringLiteral("/00000000-0000-0000-0000-000000000000.pcm"),
+                                      userOnlyFile | open));
+    HistoryManager reopened(folder(), m_time);
+    EXPECT_EQ(permissions(folder()), userOnlyFolder);
+    for (const QString &name : filesInFolder())
+        EXPECT_EQ(permissions(folder() + QLatin1Char('/') + name), userOnlyFile) << name.toStdString();
+    ::umask(savedMask);
 }

@@ -191,6 +191,43 @@ TEST_F(NarrationTest, AStoredAccessTokenChoosesTheBackendEvenWhenEmpty)
     EXPECT_TRUE(services.auth.http().requests().empty());
 }
 
+TEST_F(NarrationTest, AKeyringThatCannotBeReadRefusesThatNarrationOnly)
+{
+    services.signIn();
+    // The engine of a start at which the keyring did not answer.
+    services.store.failReads = true;
+    KeychainHelper locked(services.store, services.keychain.service());
+    auto &s = speech();
+    s.setSpeechSources(locked, *services.authManager, *services.balance, services.speechConfig);
+    speak(QStringLiteral("Some text"));
+    EXPECT_EQ(s.currentError(), SpeechError::notSignedIn());
+    EXPECT_FALSE(s.hasContent());
+    drainEvents();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(services.authManager->state().isSignedIn());
+
+    // It answers again: the next narration reads the token and goes to the backend.
+    services.store.failReads = false;
+    server.streamPcm(SpeechEndpoint::Backend, sinePcm(9600));
+    speak(QStringLiteral("Other text"));
+    ASSERT_TRUE(requestsArrived(1));
+    EXPECT_EQ(server.requests()[0].endpoint, SpeechEndpoint::Backend);
+    s.stop();
+    services.attach(s);
+}
+
+TEST_F(NarrationTest, WithoutTheAuthenticationServiceTheOwnKeyNarrates)
+{
+    services.keychain.save(QString::fromLatin1(kOwnKey), KeychainKey::openAIKey);
+    services.keychain.save(QStringLiteral("a-stored-token"), KeychainKey::accessToken);
+    services.speechConfig.authAnonKey.clear();
+    server.streamPcm(SpeechEndpoint::OpenAi, sinePcm(9600));
+    speak(QStringLiteral("Some text"));
+    ASSERT_TRUE(requestsArrived(1));
+    EXPECT_EQ(server.requests()[0].endpoint, SpeechEndpoint::OpenAi);
+    EXPECT_EQ(services.keychain.get(KeychainKey::accessToken), QStringLiteral("a-stored-token"));
+}
+
 TEST_F(NarrationTest, TheBackendRefusesWhileTheSessionIsBeingChecked)
 {
     services.signIn();

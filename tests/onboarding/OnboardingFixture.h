@@ -17,8 +17,8 @@ namespace orvanta {
 
 inline void PrintTo(OnboardingStep step, std::ostream *os)
 {
-    static const char *const names[] = { "welcome",  "signIn",  "freeMinutes",          "permissions",
-                                          "tutorial", "pricing", "purchaseConfirmation", "completion" };
+    static const char *const names[] = { "welcome", "signIn", "freeMinutes", "permissions", "tutorial", "pricing",
+        "purchaseConfirmation", "completion" };
     *os << names[int(step)];
 }
 
@@ -26,8 +26,7 @@ inline void PrintTo(OnboardingStep step, std::ostream *os)
 
 namespace orvanta::test {
 
-class OnboardingFixture : public SpeechManagerTest
-{
+class OnboardingFixture : public SpeechManagerTest {
 protected:
     ~OnboardingFixture() override
     {
@@ -40,8 +39,8 @@ protected:
 
     OnboardingViewModel::Services modelServices()
     {
-        return OnboardingViewModel::Services{ *services.authManager, speech(), *services.balance, checkoutBrowser,
-                                              services.accountConfig, m_time, [this] { return permitted; } };
+        return OnboardingViewModel::Services { *services.authManager, speech(), *services.balance, checkoutBrowser,
+            services.accountConfig, m_time, [this] { return permitted; } };
     }
     OnboardingViewModel &makeModel()
     {
@@ -64,7 +63,7 @@ protected:
     // Past the credits client's pause between two refreshes.
     void letRefreshesThrough() { m_time.advance(BalanceManager::kMinimumRefreshInterval); }
 
-    SpeechServices services{ m_time, m_time };
+    SpeechServices services { m_time, m_time };
     RecordingBrowser checkoutBrowser;
     bool permitted = false;
     std::unique_ptr<OnboardingViewModel> model;

@@ -64,8 +64,7 @@ TEST_F(OnboardingFlow, ThePollFollowsTheCheckWithinOneTickInBothDirectionsAndIsQ
 TEST_F(OnboardingFlow, OnlyBackOnSignInAndPermissionsAndNextUpToTheLastStepMove)
 {
     auto &m = settledModel();
-    struct Case
-    {
+    struct Case {
         OnboardingStep from;
         OnboardingStep back;
         OnboardingStep next;
@@ -242,7 +241,8 @@ TEST_F(OnboardingFlow, TheModelGoingAwayWhileThePurchaseRefreshRunsIsClean)
     model->handlePurchaseSuccess();
     ASSERT_TRUE(spinUntil([&] { return services.balance->isLoading(); }));
     model.reset();
-    ASSERT_TRUE(spinUntil([&] { return services.balance->balanceSeconds() == 9000 && !services.balance->isLoading(); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return services.balance->balanceSeconds() == 9000 && !services.balance->isLoading(); }));
     drainEvents();
 }
 
@@ -253,7 +253,7 @@ TEST_F(OnboardingFlow, CompletingStoresTheFlagBeforeAnnouncingIt)
     std::optional<bool> storedWhenAnnounced;
     QObject context;
     QObject::connect(&AppEvents::shared(), &AppEvents::onboardingCompleted, &context,
-                     [&] { storedWhenAnnounced = QSettings().value(key).toBool(); });
+        [&] { storedWhenAnnounced = QSettings().value(key).toBool(); });
     ASSERT_FALSE(QSettings().contains(key));
     m.setCurrentStep(OnboardingStep::completion);
     m.completeOnboarding();

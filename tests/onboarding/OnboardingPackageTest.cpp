@@ -11,8 +11,7 @@ TEST(OnboardingPackages, TheTableHoldsThreeRowsWithThePopularOneSecond)
 {
     const auto &rows = OnboardingPackage::packages();
     ASSERT_EQ(rows.size(), 3);
-    struct Row
-    {
+    struct Row {
         const char *id;
         const char *name;
         qint64 price;
@@ -44,14 +43,18 @@ TEST(OnboardingPackages, TheTableHoldsThreeRowsWithThePopularOneSecond)
 
 TEST(OnboardingPackages, HoursAndPricesReadAsWholeNumbersWhereTheyAreWhole)
 {
-    struct Case
-    {
+    struct Case {
         double hours;
         const char *text;
     };
     const Case cases[] = {
-        { 1.0, "1 hour" },  { 2.0, "2 hours" },   { 2.5, "2.5 hours" }, { 0.0, "0 hours" },
-        { 0.25, "0.2 hours" }, { 1.05, "1.1 hours" }, { -1.0, "-1 hours" },
+        { 1.0, "1 hour" },
+        { 2.0, "2 hours" },
+        { 2.5, "2.5 hours" },
+        { 0.0, "0 hours" },
+        { 0.25, "0.2 hours" },
+        { 1.05, "1.1 hours" },
+        { -1.0, "-1 hours" },
     };
     for (const Case &c : cases) {
         OnboardingPackage package;
@@ -63,12 +66,11 @@ TEST(OnboardingPackages, HoursAndPricesReadAsWholeNumbersWhereTheyAreWhole)
     huge.hours = 1e30;
     EXPECT_TRUE(huge.hoursText().endsWith(QLatin1String(" hours")));
 
-    struct Price
-    {
+    struct Price {
         qint64 cents;
         const char *text;
     };
-    for (const Price &p : { Price{ 500, "$5" }, Price{ 1999, "$19" }, Price{ 99, "$0" }, Price{ 0, "$0" } }) {
+    for (const Price &p : { Price { 500, "$5" }, Price { 1999, "$19" }, Price { 99, "$0" }, Price { 0, "$0" } }) {
         OnboardingPackage package;
         package.price = p.cents;
         EXPECT_EQ(package.priceText(), QLatin1String(p.text)) << p.cents;

@@ -9,8 +9,7 @@ using namespace orvanta;
 using namespace orvanta::test;
 using namespace std::chrono_literals;
 
-class OnboardingPurchase : public OnboardingFixture
-{
+class OnboardingPurchase : public OnboardingFixture {
 protected:
     void SetUp() override
     {
@@ -44,7 +43,7 @@ TEST_F(OnboardingPurchase, TheCodeRequestAndThePageAreExactlyAsTheBackendExpects
 
     ASSERT_EQ(checkoutBrowser.opened.size(), 1);
     EXPECT_EQ(checkoutBrowser.opened[0].toString(QUrl::FullyEncoded),
-              base() + "/api/auth/token-exchange?code=a%26b%23c%20d&next=/api/credits/purchase-redirect?package=popular");
+        base() + "/api/auth/token-exchange?code=a%26b%23c%20d&next=/api/credits/purchase-redirect?package=popular");
     EXPECT_EQ(error(), "<none>");
     EXPECT_EQ(model->purchasedPackage(), OnboardingPackage::withId(QStringLiteral("popular")));
     EXPECT_EQ(model->currentStep(), OnboardingStep::welcome);
@@ -52,8 +51,7 @@ TEST_F(OnboardingPurchase, TheCodeRequestAndThePageAreExactlyAsTheBackendExpects
 
 TEST_F(OnboardingPurchase, PackageIdentifiersCannotAddParametersAndUnknownOnesStillGoOut)
 {
-    struct Case
-    {
+    struct Case {
         const char *id;
         const char *next;
     };
@@ -68,7 +66,8 @@ TEST_F(OnboardingPurchase, PackageIdentifiersCannotAddParametersAndUnknownOnesSt
         EXPECT_EQ(url.toString(QUrl::FullyEncoded), base() + "/api/auth/token-exchange?code=C1&next=" + c.next);
     }
     EXPECT_FALSE(OnboardingViewModel::purchasePageUrl(base(), QString(), QStringLiteral("pro")).isValid());
-    EXPECT_FALSE(OnboardingViewModel::purchasePageUrl(QStringLiteral("not a url"), "C1", QStringLiteral("pro")).isValid());
+    EXPECT_FALSE(
+        OnboardingViewModel::purchasePageUrl(QStringLiteral("not a url"), "C1", QStringLiteral("pro")).isValid());
 
     purchase(QStringLiteral("gift"));
     EXPECT_EQ(model->purchasedPackage(), std::nullopt);
@@ -80,8 +79,7 @@ TEST_F(OnboardingPurchase, EveryFailureEndsInItsTextAndKeepsThePackageOfTheAttem
 {
     const std::string decodeFailure = DecodingError(DecodingError::Kind::dataCorrupted, {}).text().toStdString();
     const std::string missingCode = DecodingError(DecodingError::Kind::keyNotFound, "code").text().toStdString();
-    struct Case
-    {
+    struct Case {
         const char *name;
         int status;
         const char *body;
@@ -101,8 +99,8 @@ TEST_F(OnboardingPurchase, EveryFailureEndsInItsTextAndKeepsThePackageOfTheAttem
     ASSERT_EQ(checkoutBrowser.opened.size(), 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        services.backend.http().enqueue("POST", FakeBackendServer::kGenerateCodePath,
-                                        ScriptedResponse::json(c.status, c.body));
+        services.backend.http().enqueue(
+            "POST", FakeBackendServer::kGenerateCodePath, ScriptedResponse::json(c.status, c.body));
         purchase(QStringLiteral("starter"));
         EXPECT_EQ(error(), c.text);
         EXPECT_EQ(model->purchasedPackage(), OnboardingPackage::withId(QStringLiteral("starter")));
@@ -139,7 +137,8 @@ TEST_F(OnboardingPurchase, WithoutASessionOrABackendTheSessionsAndTheSystemsText
 
     services.authManager->signOut();
     purchase(QStringLiteral("pro"));
-    EXPECT_EQ(error(), AuthError::authenticationFailed(QStringLiteral("Not signed in")).errorDescription().toStdString());
+    EXPECT_EQ(
+        error(), AuthError::authenticationFailed(QStringLiteral("Not signed in")).errorDescription().toStdString());
     EXPECT_EQ(codeRequests(), 0u);
     EXPECT_TRUE(checkoutBrowser.opened.isEmpty());
 }

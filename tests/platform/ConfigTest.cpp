@@ -55,6 +55,35 @@ TEST(Config, EnvironmentOverridesApplyAndRefusedOnesKeepTheDefault)
     EXPECT_TRUE(d.authAnonKey.isEmpty());
 }
 
+TEST(Config, UpdateFeedFollowsTheBackendUnlessNamedAndMustBeSecure)
+{
+    struct Case
+    {
+        const char *backend;  // nullptr = unset
+        const char *feed;     // nullptr = unset
+        const char *expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "https://orvanta.app/appcast.xml"},
+        {"http://127.0.0.1:4000/", nullptr, "http://127.0.0.1:4000/appcast.xml"},
+        {nullptr, "https://updates.example.com/feed.xml?channel=stable", "https://updates.example.com/feed.xml?channel=stable"},
+        {nullptr, "http://127.0.0.1:9/appcast.xml", "http://127.0.0.1:9/appcast.xml"},
+        // Refused: the feed decides what the user is offered, so it comes only over https.
+        {nullptr, "http://updates.example.com/appcast.xml", "https://orvanta.app/appcast.xml"},
+        {nullptr, "https://user:secret@updates.example.com/appcast.xml", "https://orvanta.app/appcast.xml"},
+        {nullptr, "file:///tmp/appcast.xml", "https://orvanta.app/appcast.xml"},
+        {nullptr, "appcast.xml", "https://orvanta.app/appcast.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.feed ? c.feed : "(no feed override)");
+        c.backend ? qputenv(Config::kBackendUrlVar, c.backend) : qunsetenv(Config::kBackendUrlVar);
+        c.feed ? qputenv(Config::kUpdateFeedUrlVar, c.feed) : qunsetenv(Config::kUpdateFeedUrlVar);
+        EXPECT_EQ(Config::fromEnvironment().updateFeedUrl.toStdString(), c.expected);
+    }
+    qunsetenv(Config::kBackendUrlVar);
+    qunsetenv(Config::kUpdateFeedUrlVar);
+}
+
 TEST(Config, UrlSchemeOverridesAreCheckedAndLowerCased)
 {
     struct Case

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 namespace orvanta::test {
 
@@ -21,6 +22,15 @@ template <typename T>
 bool waitFor(const Task<T> &task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     return spinUntil([&] { return task.isDone(); }, timeout);
+}
+
+// Runs the event loop until the task is done and returns its result; throws (failing the test) on timeout.
+template <typename T>
+T settled(const Task<T> &task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    if (!waitFor(task, timeout))
+        throw std::runtime_error("the task did not finish");
+    return task.result();
 }
 
 // Processes the events that are already queued (posted completions, queued signals).

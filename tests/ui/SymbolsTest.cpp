@@ -130,3 +130,15 @@ TEST(Symbols, IconCarriesSharpPixmapsForHighDensityScreens)
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
 }
+
+TEST(Symbols, HeavierWeightsDrawMoreInk)
+{
+    // One glyph from the icon font and one painted: bold must read heavier than regular for both.
+    for (const QString name : {"stop.fill", "gobackward.5"}) {
+        const auto inkAt = [&](QFont::Weight weight) {
+            return inkOf(Symbols::pixmap(name, 24, Qt::white, 1.0, weight).toImage(), Qt::white).pixels;
+        };
+        EXPECT_GT(inkAt(QFont::Bold), inkAt(QFont::Normal) * 1.05) << qPrintable(name);
+        EXPECT_GE(inkAt(QFont::Medium), inkAt(QFont::Normal)) << qPrintable(name);
+    }
+}

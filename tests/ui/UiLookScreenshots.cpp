@@ -90,6 +90,23 @@ void paintedSymbolSheet(Screenshots &shots)
     shots.render(sheet, QStringLiteral("painted-symbols"));
 }
 
+// The widget's controls at their weights: regular, medium and bold side by side.
+void weightSheet(Screenshots &shots)
+{
+    const QStringList names{"gearshape.fill", "stop.fill", "gobackward.5", "goforward.5", "play.fill",
+                            "arrow.up.left.and.arrow.down.right", "exclamationmark.triangle.fill"};
+    const QList<QFont::Weight> weights{QFont::Normal, QFont::Medium, QFont::Bold};
+    Sheet sheet(QSize(int(names.size()) * 100 + 16, 60), [&](QPainter &p) {
+        for (int i = 0; i < names.size(); ++i) {
+            for (int w = 0; w < weights.size(); ++w) {
+                const QRectF box(16 + i * 100 + w * 28, 18, 24, 24);
+                Symbols::paint(p, box, names[i], 16, Palette::widgetInk(false), weights[w]);
+            }
+        }
+    });
+    shots.render(sheet, QStringLiteral("symbol-weights"));
+}
+
 void paletteSheet(Screenshots &shots)
 {
     const QList<SystemColor> colours = Palette::allSystemColors();
@@ -228,6 +245,7 @@ int main(int argc, char **argv)
     return Screenshots::run(argc, argv, [](Screenshots &shots) {
         symbolSheet(shots);
         paintedSymbolSheet(shots);
+        weightSheet(shots);
         paletteSheet(shots);
         backgroundSheet(shots);
         pillSheet(shots);

@@ -2,6 +2,7 @@
 // pager entries, never taking the focus from the application being read, and letting clicks outside
 // the pill through to the window beneath. openbox is started here when no window manager runs.
 
+#include "NoSelection.h"
 #include "SpeechManagerHarness.h"
 
 #include "narration/TextCaptureManager.h"
@@ -154,7 +155,8 @@ protected:
     QPoint globalOf(QPointF local) { return panel().mapToGlobal(local.toPoint()); }
 
     Unavailable m_keyboard;
-    TextCaptureManager m_capture{m_keyboard, m_time, m_time};
+    NoSelection m_selection;
+    TextCaptureManager m_capture{m_keyboard, m_time, m_time, m_selection};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
     std::unique_ptr<FloatingWindowController> m_controller;
     QProcess m_other;

@@ -96,10 +96,9 @@ public:
         if (!m_running)
             return;
         if (!m_corked) {
-            // Still running out a narration that has ended: what it holds past the end is silence,
-            // dropped so the new audio is heard at once. Within the end's own tail it waits its turn.
-            if (m_idleFrames >= kIdleCorkFrames / 2)
-                release(pa_stream_flush(m_stream, nullptr, nullptr));
+            // Running on after the engine stopped, which it does only once what played has been
+            // heard: the stream holds silence, dropped for the new audio to be heard at once.
+            release(pa_stream_flush(m_stream, nullptr, nullptr));
             m_idleFrames = 0;
             return;
         }
@@ -130,13 +129,7 @@ public:
     std::int64_t delayFrames() const
     {
         Locker lock(m_loop);
-        if (!m_running)
-            return 0;
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
-            return 0;
-        return std::int64_t(latency * pa_usec_t(kSampleRate) / PA_USEC_PER_SEC);
+        return m_running ? queuedFrames() : 0;
     }
 
 private:
@@ -208,6 +201,16 @@ private:
         }
     }
 
+    // What has been written and not yet played, device included; 0 while unknown (just after a flush).
+    std::int64_t queuedFrames() const
+    {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
+            return 0;
+        return std::int64_t(latency * pa_usec_t(kSampleRate) / PA_USEC_PER_SEC);
+    }
+
     void cork()
     {
         if (m_corked)
@@ -230,7 +233,7 @@ private:
                 return;
             }
             const int frames = int(size / kFrameBytes);
-            const bool playing = m_render(static_cast<float *>(data), frames);
+            const bool playing = m_render(static_cast<float *>(data), frames, queuedFrames());
             if (pa_stream_write(m_stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
             bytes -= size;
@@ -238,8 +241,11 @@ private:
                 m_idleFrames = 0;
             } else {
                 m_idleFrames += frames;
-                if (m_idleFrames >= kIdleCorkFrames)
+                if (m_idleFrames >= kIdleCorkFrames) {
+                    // What it holds is silence: dropped, so that the next play starts with its own audio.
                     cork();
+                    release(pa_stream_flush(m_stream, nullptr, nullptr));
+                }
             }
         }
     }

@@ -7,8 +7,8 @@
 //
 // While corked nothing is rendered. play() renders what the stream lacks and uncorks it; pause()
 // corks it with what it holds, so a resume goes on from there; flush() drops what has not been heard.
-// A stream that runs without the engine playing (the end of a narration) is corked once what it held
-// has been heard.
+// A stream that runs on after the engine stopped playing (the end of a narration, heard out) holds
+// only silence: a play() drops it, and after a while it is corked.
 
 #include <QString>
 
@@ -22,9 +22,10 @@ namespace orvanta::audio {
 class AudioDeviceOutput
 {
 public:
-    // Fills frameCount mono floats, returns whether the engine is playing. Called on the output
+    // Fills frameCount mono floats, returns whether the engine is playing. queuedFrames is what the
+    // stream holds ahead of this block and has not played (0 when unknown). Called on the output
     // thread, and inside play() for the first block.
-    using Render = std::function<bool(float *out, int frameCount)>;
+    using Render = std::function<bool(float *out, int frameCount, std::int64_t queuedFrames)>;
     // The output stopped with an error (the server went away or dropped the stream): called once per
     // failure on the output thread, with a description. The output is closed; start() opens it again.
     using Failed = std::function<void(const QString &description)>;
@@ -39,6 +40,7 @@ public:
     bool start(QString *error);
     bool isRunning() const;
 
+    // The engine starts playing (it calls this only when it was not).
     void play();
     void pause();
     // Drops what the stream holds and has not been heard.

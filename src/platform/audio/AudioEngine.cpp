@@ -30,7 +30,7 @@ public:
     {
         if (output == Output::Device)
             m_device = std::make_unique<AudioDeviceOutput>(
-                [this](float *out, int frames) { return render(out, frames); },
+                [this](float *out, int frames, int64_t queued) { return render(out, frames, queued); },
                 [this](const QString &description) { outputFailed(description); });
     }
 
@@ -57,7 +57,7 @@ public:
         std::lock_guard lock(m_mutex);
         const uint64_t id = ++m_lastId;
         m_incoming.push_back(Incoming{std::move(samples), id});
-        m_completions.push_back(Pending{id, std::move(completion)});
+        m_completions.push_back(Pending{id, std::move(completion), std::nullopt});
     }
 
     void setFailureHandler(Failure failed)
@@ -68,8 +68,10 @@ public:
 
     void setPlaying(bool playing)
     {
+        bool wasPlaying = false;
         {
             std::lock_guard lock(m_mutex);
+            wasPlaying = m_playing;
             m_playing = playing;
         }
         if (!m_device)
@@ -85,6 +87,9 @@ public:
                 outputFailed(error);
                 return;
             }
+        } else if (wasPlaying) {
+            // Already rendering: what the device holds is this playback's own.
+            return;
         }
         m_device->play();
     }
@@ -99,8 +104,8 @@ public:
             ++m_resetEpoch;
             m_playing = false;
             m_sampleTime.reset();
-            // Everything scheduled has been rendered when no completion waits: what the device still
-            // holds is the end of it, to be heard rather than cut.
+            // Everything scheduled has been heard when no completion waits: what the device still
+            // holds is silence after it.
             unheard = !m_completions.empty();
             dropped.swap(m_incoming);
             discarded.swap(m_completions);
@@ -166,8 +171,9 @@ public:
         m_tapFill = 0;
     }
 
-    // Returns whether the engine was playing.
-    bool render(float *out, int frameCount)
+    // queuedFrames: what the device holds ahead of this block, not yet heard. Returns whether the
+    // engine was playing.
+    bool render(float *out, int frameCount, int64_t queuedFrames)
     {
         bool playing = false;
         float rate = 1.0f;
@@ -201,8 +207,19 @@ public:
             std::lock_guard lock(m_mutex);
             // A stop() since the top of this render has already run every completion and reset the time.
             if (epoch == m_resetEpoch) {
+                // A buffer is done once its last frame has been heard: rendered, and played out of
+                // what the device holds. The manual output is heard as it is pulled.
+                m_outputFrames += frameCount;
+                const int64_t heard = m_device ? m_outputFrames - frameCount - queuedFrames : m_outputFrames;
                 const uint64_t done = m_renderer.completedUpTo();
-                while (!m_completions.empty() && m_completions.front().id <= done) {
+                for (Pending &p : m_completions) {
+                    if (p.id > done)
+                        break;
+                    if (!p.heardAt)
+                        p.heardAt = m_outputFrames;
+                }
+                while (!m_completions.empty() && m_completions.front().heardAt
+                       && *m_completions.front().heardAt <= heard) {
                     m_claimed.push_back(std::move(m_completions.front().completion));
                     m_completions.pop_front();
                 }
@@ -238,6 +255,8 @@ private:
     {
         uint64_t id;
         Completion completion;
+        // Output frame after which the buffer's last frame is heard, once it has been rendered.
+        std::optional<int64_t> heardAt;
     };
 
     void playerOutput(const float *samples, int frameCount) override
@@ -291,6 +310,8 @@ private:
     // Rendering side.
     AudioRenderer m_renderer;
     uint64_t m_renderEpoch = 0;
+    // Frames rendered to the output since it was made (under m_mutex).
+    int64_t m_outputFrames = 0;
     bool m_resetPending = false;
     std::deque<Incoming> m_handoff;
     std::vector<Completion> m_claimed;
@@ -381,7 +402,7 @@ void AudioEngine::removeTap()
 void AudioEngine::pull(float *out, int frameCount)
 {
     if (frameCount > 0 && d->isManual())
-        d->render(out, frameCount);
+        d->render(out, frameCount, 0);
 }
 
 } // namespace orvanta::audio

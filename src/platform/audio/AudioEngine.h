@@ -49,7 +49,8 @@ public:
     bool isRunning() const;
 
     // Appends a buffer to the schedule. Its completion runs exactly once: when its last frame has
-    // left the time-stretch stage, or when stop() discards it. A zero-frame buffer completes too.
+    // left the time-stretch stage and been heard (on the device: played out of what the device holds;
+    // on the manual output: pulled), or when stop() discards it. A zero-frame buffer completes too.
     void scheduleBuffer(std::vector<float> samples, Completion completion);
 
     void setFailureHandler(Failure failed);
@@ -58,8 +59,7 @@ public:
     // Keeps what the device holds for the next play().
     void pause();
     // Discards every scheduled buffer (running their completions), clears the time-stretch backlog
-    // and forgets the sample time. What the device holds is dropped, unless everything scheduled
-    // had already been rendered: then it is the end of the audio and is heard out.
+    // and forgets the sample time. What the device holds and has not played is dropped.
     void stop();
     bool isPlaying() const;
 

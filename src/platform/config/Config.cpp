@@ -31,6 +31,19 @@ QString baseUrlFromEnvironment(const char *var, const char *fallback)
     return url;
 }
 
+QString feedUrlFromEnvironment(const char *var, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(var).trimmed();
+    if (value.isEmpty())
+        return fallback;
+    QString why;
+    if (!Config::isSecureUrl(QUrl(value, QUrl::StrictMode), &why)) {
+        std::fprintf(stderr, "%s refused: %s; using %s\n", var, qPrintable(why), qPrintable(fallback));
+        return fallback;
+    }
+    return value;
+}
+
 QString textFromEnvironment(const char *var, const char *fallback)
 {
     return qEnvironmentVariableIsSet(var) ? qEnvironmentVariable(var) : QString::fromLatin1(fallback);
@@ -52,17 +65,26 @@ QString Config::normaliseBaseUrl(const QString &value, QString *why)
         *why = QStringLiteral("a base URL carries no query, fragment or user");
         return {};
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http")) {
-        if (!isLoopbackHost(url.host())) {
-            *why = QStringLiteral("plain http is accepted only for loopback hosts");
-            return {};
-        }
-    } else if (scheme != QLatin1String("https")) {
-        *why = QStringLiteral("the scheme must be https");
+    if (!isSecureUrl(url, why))
         return {};
-    }
     return text;
+}
+
+bool Config::isSecureUrl(const QUrl &url, QString *why)
+{
+    QString reason;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        reason = QStringLiteral("not an absolute URL");
+    else if (!url.userInfo().isEmpty())
+        reason = QStringLiteral("the address carries a user or password");
+    else if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+        reason = QStringLiteral("plain http is accepted only for loopback hosts");
+    else if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        reason = QStringLiteral("the scheme must be https");
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
 }
 
 QString Config::normaliseUrlScheme(const QString &value)
@@ -89,6 +111,7 @@ Config Config::fromEnvironment()
     c.openAiAccountUrl = baseUrlFromEnvironment(kOpenAiAccountUrlVar, kDefaultOpenAiAccountUrl);
     c.authAnonKey = textFromEnvironment(kAuthAnonKeyVar, kDefaultAuthAnonKey);
     c.secretService = textFromEnvironment(kSecretServiceVar, kDefaultSecretService);
+    c.updateFeedUrl = feedUrlFromEnvironment(kUpdateFeedUrlVar, c.backendUrl + QLatin1String(kDefaultUpdateFeedPath));
     if (c.secretService.isEmpty())
         c.secretService = QString::fromLatin1(kDefaultSecretService);
     c.urlScheme = QString::fromLatin1(kDefaultUrlScheme);

@@ -27,6 +27,9 @@ public:
 
     using QObject::QObject;
 
+    // False where no combination can ever be grabbed (no X11 display).
+    virtual bool isAvailable() const { return true; }
+
     // Grabs the combination and returns its registration. The id is given also when the grab failed
     // (another program holds the combination, or no key produces it): isRegistered() tells. The same
     // combination may be registered more than once; it stays grabbed while any registration holds it.

@@ -183,15 +183,18 @@ bool X11HotkeyService::grab(const Combination &combination, Grab &grab)
     const auto entry = hotkeys::entryForCarbonCode(combination.first);
     grab.keyCodes = entry ? keyCodesFor(entry->keysym) : std::vector<std::uint8_t> {};
     grab.modifierMask = xModifiers(combination.second);
+    grab.lockMasks = lockMasks();
     grab.grabbed = false;
     if (grab.keyCodes.empty())
         return false;
 
-    // Checked grabs: another client's grab of the same combination answers with BadAccess.
+    // Checked grabs: another client's grab of the same combination answers with BadAccess. Without
+    // owner events the presses come to the root window also while one of this program's windows
+    // has the focus.
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint8_t code : grab.keyCodes)
-        for (const std::uint16_t locks : lockMasks())
-            cookies.push_back(xcb_grab_key_checked(m_connection, 1, m_root, std::uint16_t(grab.modifierMask | locks),
+        for (const std::uint16_t locks : grab.lockMasks)
+            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, std::uint16_t(grab.modifierMask | locks),
                 code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const auto cookie : cookies)
@@ -210,7 +213,7 @@ void X11HotkeyService::ungrab(Grab &grab)
 {
     // Only this client's own grabs are released; another program's stay.
     for (const std::uint8_t code : grab.keyCodes)
-        for (const std::uint16_t locks : lockMasks())
+        for (const std::uint16_t locks : grab.lockMasks)
             xcb_ungrab_key(m_connection, code, m_root, std::uint16_t(grab.modifierMask | locks));
     xcb_flush(m_connection);
 }
@@ -263,7 +266,6 @@ void X11HotkeyService::suspend()
     for (auto &[combination, grab] : m_grabs)
         if (grab.grabbed)
             ungrab(grab);
-    m_down.clear();
 }
 
 void X11HotkeyService::resume()
@@ -272,28 +274,32 @@ void X11HotkeyService::resume()
         return;
     m_suspended = false;
     if (m_connection)
-        regrabAll();
+        regrabAll(true);
 }
 
-void X11HotkeyService::regrabAll()
+void X11HotkeyService::regrabAll(bool afterSuspension)
 {
     m_regrabPending = false;
     if (m_suspended)
         return;
-    std::map<Combination, bool> before;
-    for (auto &[combination, entry] : m_grabs) {
-        before[combination] = entry.grabbed;
-        if (entry.grabbed)
-            ungrab(entry);
-    }
-    m_down.clear();
-    m_lastRelease.reset();
+    // Keys held now keep their state: their releases still come to this client.
     loadKeyboardMapping();
-    for (auto &[combination, entry] : m_grabs)
+    const std::vector<std::uint16_t> locks = lockMasks();
+    std::vector<Combination> changed;
+    for (auto &[combination, entry] : m_grabs) {
+        const bool before = entry.grabbed;
+        if (!afterSuspension && entry.grabbed) {
+            const auto key = hotkeys::entryForCarbonCode(combination.first);
+            if (key && keyCodesFor(key->keysym) == entry.keyCodes && locks == entry.lockMasks)
+                continue; // a grab let go of and taken again could miss a press in between
+            ungrab(entry);
+        }
         grab(combination, entry);
-
+        if (entry.grabbed != before)
+            changed.push_back(combination);
+    }
     for (const auto &[id, combination] : m_registrations)
-        if (before[combination] != m_grabs[combination].grabbed)
+        if (std::find(changed.begin(), changed.end(), combination) != changed.end())
             Q_EMIT registeredChanged(id);
 }
 
@@ -303,7 +309,7 @@ void X11HotkeyService::scheduleRegrab()
     if (m_regrabPending)
         return;
     m_regrabPending = true;
-    QTimer::singleShot(0, this, &X11HotkeyService::regrabAll);
+    QTimer::singleShot(0, this, [this] { regrabAll(false); });
 }
 
 bool X11HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -350,10 +356,12 @@ bool X11HotkeyService::keyPressed(std::uint8_t keyCode, std::uint16_t state, std
         return false;
 
     // Held keys repeat: with detectable auto-repeat as presses only, otherwise as a release and a
-    // press at the same time.
-    const bool repeat = m_down.count(keyCode) > 0
+    // press at the same time. A press long after the last one is new even without its release
+    // having been seen (another client's grab can take it).
+    const auto down = m_down.find(keyCode);
+    const bool repeat = (down != m_down.end() && time - down->second <= std::uint32_t(kLongestRepeatGap.count()))
         || (m_lastRelease && m_lastRelease->first == keyCode && m_lastRelease->second == time);
-    m_down.insert(keyCode);
+    m_down[keyCode] = time;
     m_lastRelease.reset();
     if (repeat)
         return true;

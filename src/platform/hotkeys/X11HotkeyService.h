@@ -8,9 +8,9 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <chrono>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,10 +22,15 @@ class X11HotkeyService : public HotkeyService, public QAbstractNativeEventFilter
     Q_OBJECT
 
 public:
+    // Longer than the delay before a held key starts repeating (660 ms by default) and than any
+    // gap between its repeats.
+    static constexpr std::chrono::milliseconds kLongestRepeatGap { 1000 };
+
     // On the application's X11 connection; without one (another platform) nothing is ever registered.
     explicit X11HotkeyService(QObject *parent = nullptr);
     ~X11HotkeyService() override;
 
+    bool isAvailable() const override { return m_connection != nullptr; }
     Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) override;
     void unregisterHotkey(Id id) override;
     bool isRegistered(Id id) const override;
@@ -43,6 +48,8 @@ private:
         bool grabbed = false;
         std::vector<std::uint8_t> keyCodes;
         std::uint16_t modifierMask = 0;
+        // The lock variants taken, so they are let go of as taken even after the keymap changed.
+        std::vector<std::uint16_t> lockMasks;
     };
 
     void loadKeyboardMapping();
@@ -50,7 +57,9 @@ private:
     std::vector<std::uint16_t> lockMasks() const;
     bool grab(const Combination &combination, Grab &grab);
     void ungrab(Grab &grab);
-    void regrabAll();
+    // After a keymap change only grabs whose key codes or lock modifiers moved are taken again;
+    // after a suspension all of them.
+    void regrabAll(bool afterSuspension);
     void scheduleRegrab();
     bool keyPressed(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time);
     bool keyReleased(std::uint8_t keyCode, std::uint32_t time);
@@ -71,9 +80,9 @@ private:
     bool m_suspended = false;
     bool m_regrabPending = false;
 
-    // Auto-repeat: a key whose press was reported stays down until its release; a release followed
-    // by a press at the same server time is the classic repeat pair.
-    std::set<std::uint8_t> m_down;
+    // Auto-repeat: the keys pressed and not yet released, with the server time of their last press;
+    // a release followed by a press at the same time is the classic repeat pair.
+    std::map<std::uint8_t, std::uint32_t> m_down;
     std::optional<std::pair<std::uint8_t, std::uint32_t>> m_lastRelease;
 };
 

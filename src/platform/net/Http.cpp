@@ -12,17 +12,28 @@ namespace {
 
 std::chrono::milliseconds g_transferTimeout = Http::kDefaultTransferTimeout;
 
-// A request body that can be read only once. When a connection closes before the reply, Qt sends
-// the request again on a new one, after rewinding its body; a body that refuses to rewind makes
-// the request fail instead, so a request the server may already have acted on (a billed speech
-// request, a refresh that rotates the token) reaches it at most once.
+// A request body that goes out at most once. When a connection closes before the reply, Qt sends
+// the request again on a new one, after rewinding its body; once the whole body has been read the
+// server may have the request and acted on it (a billed speech request, a refresh that rotates the
+// token), so the body refuses to rewind and the request fails instead. Before that the server
+// cannot have a complete request, and going out again is safe.
 class OneShotBody final : public QIODevice
 {
 public:
-    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data))
+    {
+        // Unbuffered: what was read is exactly what Qt took.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
     bool isSequential() const override { return true; }
-    bool reset() override { return false; }
+    bool reset() override
+    {
+        if (m_read >= m_data.size())
+            return false;
+        m_read = 0;
+        return true;
+    }
     qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
 
 protected:

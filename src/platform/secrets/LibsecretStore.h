@@ -1,10 +1,13 @@
 #pragma once
 
-// The desktop's Secret Service (gnome-keyring, KWallet) through libsecret's synchronous calls.
+// The desktop's Secret Service (gnome-keyring, KWallet) through libsecret's asynchronous calls,
+// which complete in the GLib main context that Qt's event loop runs on.
 // Items carry two string attributes, "service" and "account"; values are stored as bytes.
-// When the service cannot be reached, reads are absent and writes false: there is no plaintext fallback.
+// When the service cannot be reached, reads are unavailable and writes false: there is no plaintext fallback.
 
 #include "platform/secrets/SecretStore.h"
+
+#include <memory>
 
 namespace orvanta {
 
@@ -14,15 +17,18 @@ public:
     // Groups our items in the secret service; the service attribute tells installations apart.
     static constexpr const char *kSchemaName = "app.orvanta.Credential";
 
-    std::optional<QByteArray> read(const QString &service, const QString &account) override;
-    bool write(const QString &service, const QString &account, const QByteArray &value) override;
-    bool remove(const QString &service, const QString &account) override;
+    LibsecretStore();
+    ~LibsecretStore() override;
+
+    Task<SecretRead> read(QString service, QString account) override;
+    Task<bool> write(QString service, QString account, QByteArray value) override;
+    Task<bool> remove(QString service, QString account) override;
+
+    struct Failures;
 
 private:
-    // One line on stderr per distinct failure, so a missing service does not flood the log.
-    void reportFailure(const QString &message);
-
-    QString m_lastFailure;
+    // Shared with calls in flight, which may end after the store is gone.
+    std::shared_ptr<Failures> m_failures;
 };
 
 } // namespace orvanta

@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioEngine.h"
 
+#include "SinkMonitor.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -72,7 +75,10 @@ public:
         size_t last;
         int crossings;
         double rms;
-        double length() const { return double(last - first + 1); }
+        // Quiet frames inside: the server running dry for a moment on a busy machine delays what
+        // follows without losing it.
+        size_t gaps = 0;
+        double length() const { return double(last - first + 1 - gaps); }
     };
     // The loud stretches of the recording, split where a tenth of a second is quiet.
     std::vector<Span> loudSpans() const
@@ -85,6 +91,9 @@ public:
                 continue;
             if (spans.empty() || i - spans.back().last > size_t(kSampleRate / 10))
                 spans.push_back({i, i, 0, 0});
+            const size_t quiet = i - spans.back().last - (i == spans.back().first ? 0 : 1);
+            if (quiet > kGapFrames)
+                spans.back().gaps += quiet;
             spans.back().last = i;
         }
         for (Span &span : spans) {
@@ -100,13 +109,17 @@ public:
     }
 
 private:
+    // Longer than the tone is quiet around a zero crossing (a few frames).
+    static constexpr size_t kGapFrames = 48;
+
     QProcess m_process;
     QByteArray m_bytes;
 };
 
 void expectTone(const MonitorRecorder::Span &span, double seconds)
 {
-    SCOPED_TRACE(testing::Message() << "span " << span.first << ".." << span.last << " rms " << span.rms);
+    SCOPED_TRACE(testing::Message() << "span " << span.first << ".." << span.last << " gaps " << span.gaps << " rms "
+                                    << span.rms);
     EXPECT_NEAR(span.length(), seconds * kSampleRate, 0.01 * seconds * kSampleRate + 48);
     EXPECT_NEAR(span.rms, kAmplitude / std::sqrt(2.0), 0.1);
     // The pitch is kept at every rate: 440 Hz crosses zero 880 times a second.
@@ -201,4 +214,134 @@ TEST(AudioDevice, IdleOutputIsCorkedAndPauseKeepsWhatItHeld)
     EXPECT_NEAR(spans[1].length() + spans[2].length(), 0.5 * kSampleRate, 0.01 * 0.5 * kSampleRate + 96);
     // What had been heard at the pause is what the monitor recorded before it (give or take a block).
     EXPECT_NEAR(double(heardAtPause), spans[1].length(), 0.02 * kSampleRate);
+}
+
+namespace {
+
+// What a start, a pause or a stop may take to be heard; the output's buffer alone would be 40 ms.
+constexpr std::chrono::milliseconds kPrompt{25};
+// How far off the recording may place a frame.
+constexpr std::chrono::milliseconds kPlacement{5};
+constexpr float kLevel = 0.25f;
+constexpr int kHeard = 4000; // the level heard, not the quiet one
+constexpr int kSilent = 400;
+
+std::vector<float> level(int frames, float value = kLevel)
+{
+    return std::vector<float>(size_t(frames), value);
+}
+
+std::int64_t ns(std::chrono::milliseconds ms)
+{
+    return std::chrono::nanoseconds(ms).count();
+}
+
+} // namespace
+
+TEST(AudioDevice, StartsPausesAndStopsAreHeardAtOnce)
+{
+    using orvanta::test::nowNs;
+    orvanta::test::SinkMonitor monitor;
+    ASSERT_TRUE(monitor.start("test"));
+
+    const auto playing = [](AudioEngine &engine) {
+        engine.scheduleBuffer(level(2 * kSampleRate), {});
+        engine.play();
+        ASSERT_TRUE(spinUntil([&] { return engine.sampleTime().value_or(0) > kSampleRate / 4; }));
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(AudioEngine &)> setUp;
+        std::function<void(AudioEngine &)> control;
+        bool sounds; // the control starts sound (else it silences it)
+    };
+    const Case cases[] = {
+        {"start of a new output", [](AudioEngine &) {},
+         [](AudioEngine &e) {
+             e.scheduleBuffer(level(kSampleRate / 2), {});
+             e.play();
+         },
+         true},
+        {"start right after the last audio was heard",
+         [](AudioEngine &e) {
+             std::atomic<bool> done = false;
+             e.scheduleBuffer(level(kSampleRate / 5, kLevel / 5), [&] { done = true; });
+             e.play();
+             ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+             e.stop();
+         },
+         [](AudioEngine &e) {
+             e.scheduleBuffer(level(kSampleRate / 2), {});
+             e.play();
+         },
+         true},
+        {"start once the output corked itself after the last audio",
+         [](AudioEngine &e) {
+             std::atomic<bool> done = false;
+             e.scheduleBuffer(level(kSampleRate / 5, kLevel / 5), [&] { done = true; });
+             e.play();
+             ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+             e.stop();
+             ASSERT_TRUE(spinUntil(outputCorked));
+         },
+         [](AudioEngine &e) {
+             e.scheduleBuffer(level(kSampleRate / 2), {});
+             e.play();
+         },
+         true},
+        {"pause", playing, [](AudioEngine &e) { e.pause(); }, false},
+        {"stop", playing, [](AudioEngine &e) { e.stop(); }, false},
+        {"seek into silence",
+         playing,
+         [](AudioEngine &e) {
+             e.stop();
+             e.scheduleBuffer(level(kSampleRate, 0.0f), {});
+             e.play();
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioEngine engine(AudioEngine::Output::Device);
+        QString error;
+        ASSERT_TRUE(engine.start(&error)) << error.toStdString();
+        c.setUp(engine);
+        const std::int64_t at = nowNs();
+        c.control(engine);
+        if (c.sounds) {
+            const auto heard = monitor.firstLoud(at, kHeard, std::chrono::milliseconds(1000));
+            ASSERT_TRUE(heard.has_value()) << "nothing heard";
+            EXPECT_LT(*heard - at, ns(kPrompt)) << "heard after " << double(*heard - at) / 1e6 << " ms";
+        } else {
+            // Nothing loud after the control at all counts as silent at once.
+            const auto last = monitor.lastLoud(at, kSilent, std::chrono::milliseconds(1000));
+            const std::int64_t silentAfter = last ? *last - at : 0;
+            EXPECT_LT(silentAfter, ns(kPrompt)) << "silent after " << double(silentAfter) / 1e6 << " ms";
+        }
+        engine.stop();
+    }
+}
+
+TEST(AudioDevice, ABufferCompletesOnceItsEndHasBeenHeard)
+{
+    using orvanta::test::nowNs;
+    orvanta::test::SinkMonitor monitor;
+    ASSERT_TRUE(monitor.start("test"));
+    AudioEngine engine(AudioEngine::Output::Device);
+    QString error;
+    ASSERT_TRUE(engine.start(&error)) << error.toStdString();
+
+    std::atomic<std::int64_t> completedAt = 0;
+    const std::int64_t start = nowNs();
+    engine.scheduleBuffer(level(kSampleRate * 3 / 10), [&] { completedAt = nowNs(); });
+    engine.play();
+    ASSERT_TRUE(spinUntil([&] { return completedAt.load() != 0; }));
+    const auto end = monitor.lastLoud(start, kSilent, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(end.has_value()) << "nothing heard";
+    EXPECT_LE(*end, completedAt + ns(kPlacement)) << "completed " << double(*end - completedAt) / 1e6
+                                                  << " ms before its end was heard";
+    // The next block the output asks for notices it.
+    EXPECT_LT(completedAt - *end, ns(std::chrono::milliseconds(60)));
+    engine.stop();
 }

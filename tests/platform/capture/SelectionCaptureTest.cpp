@@ -11,15 +11,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,13 +37,14 @@ namespace {
 class Helper
 {
 public:
-    explicit Helper(const QStringList &args)
+    explicit Helper(const QStringList &args) : Helper(QStringLiteral(CAPTURE_HELPER), args) {}
+    Helper(const QString &program, const QStringList &args)
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             m_output += QString::fromUtf8(m_process.readAllStandardOutput());
         });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(CAPTURE_HELPER), args);
+        m_process.start(program, args);
     }
     ~Helper()
     {
@@ -282,4 +287,137 @@ TEST(SelectionCapture, OwnFocusedFieldIsReadWithoutTouchingTheClipboard)
     EXPECT_EQ(capture(), QStringLiteral("field"));
     EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
     expectEarlierClipboard();
+}
+
+namespace {
+
+// No program holds PRIMARY: what is selected has to be copied.
+void disownPrimary()
+{
+    XSetSelectionOwner(display(), XA_PRIMARY, None, CurrentTime);
+    XSync(display(), False);
+}
+
+bool clipboardHasOwner()
+{
+    return XGetSelectionOwner(display(), XInternAtom(display(), "CLIPBOARD", False)) != None;
+}
+
+// The longest time the event loop went without running a 10 ms timer while a capture ran.
+struct CaptureRun {
+    std::optional<QString> text;
+    std::chrono::milliseconds longestStall { 0 };
+};
+
+CaptureRun captureWatchingTheEventLoop()
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(10);
+    CaptureRun run;
+    run.text = capture();
+    longest = std::max(longest, clock.elapsed() - last);
+    run.longestStall = std::chrono::milliseconds(longest);
+    return run;
+}
+
+} // namespace
+
+TEST(SelectionCapture, ThePrimarySelectionIsReadWithoutAKeystrokeOrTheClipboard)
+{
+    Helper owner({ QStringLiteral("clipboard") });
+    ASSERT_TRUE(owner.waitUntilReady());
+    Helper window({ QStringLiteral("field"), QStringLiteral("Hello from another window"), QStringLiteral("11"),
+        QStringLiteral("14") });
+    ASSERT_TRUE(window.waitUntilReady());
+    const QString selected = QStringLiteral("  selected in a browser \u00e9\u2014 \n");
+    Helper primary(QStringLiteral(SELECTION_OWNER), { QStringLiteral("primary"), selected });
+    ASSERT_TRUE(primary.waitUntilReady());
+
+    EXPECT_EQ(capture(), selected);
+    EXPECT_EQ(window.keys(), QStringList {}) << "no Control+C was sent";
+    EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard()) << "the clipboard was never taken";
+    expectEarlierClipboard();
+}
+
+TEST(SelectionCapture, ATerminalIsNeverSentTheCopyKeystroke)
+{
+    Helper owner({ QStringLiteral("clipboard") });
+    ASSERT_TRUE(owner.waitUntilReady());
+    disownPrimary();
+    // Its WM_CLASS instance name says xterm.
+    Helper terminal({ QStringLiteral("field"), QStringLiteral("$ make test"), QStringLiteral("2"), QStringLiteral("4"),
+        QStringLiteral("-name"), QStringLiteral("xterm") });
+    ASSERT_TRUE(terminal.waitUntilReady());
+
+    EXPECT_EQ(capture(), std::nullopt);
+    EXPECT_EQ(terminal.keys(), QStringList {}) << "Control+C would interrupt the terminal's program";
+    EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+    expectEarlierClipboard();
+}
+
+TEST(SelectionCapture, AnOwnerThatNeverAnswersStallsNothingAndKeepsItsSelection)
+{
+    struct Case {
+        const char *selection;
+        bool primaryOwned;
+    };
+    const Case cases[] = { { "clipboard", false }, { "primary", true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selection);
+        disownPrimary();
+        Helper hung(QStringLiteral(SELECTION_OWNER), { QStringLiteral("hung"), QLatin1String(c.selection) });
+        ASSERT_TRUE(hung.waitUntilReady());
+        Helper window({ QStringLiteral("field"), QStringLiteral("some selected text"), QStringLiteral("0"),
+            QStringLiteral("4") });
+        ASSERT_TRUE(window.waitUntilReady());
+
+        const CaptureRun run = captureWatchingTheEventLoop();
+        EXPECT_EQ(run.text, std::nullopt);
+        EXPECT_LT(run.longestStall, TextCaptureManager::kCopyWait) << "the event loop stalled";
+        EXPECT_EQ(window.keys(), QStringList {}) << "the capture went on past the owner that did not answer";
+        EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard()) << "the clipboard was touched";
+        if (!c.primaryOwned) {
+            EXPECT_TRUE(clipboardHasOwner()) << "the silent owner still holds the clipboard";
+        }
+    }
+}
+
+TEST(SelectionCapture, ReadingTheSelectionNeedsNoSyntheticInput)
+{
+    // The trust check answers for what a capture needs: here the selections can be read.
+    struct NoKeyboard : SyntheticKeyboard {
+        bool isAvailable() const override { return false; }
+        void releaseHeldKeys() override { }
+        bool anyKeyDown() const override { return false; }
+        void sendCopy() override { }
+    } keyboard;
+    TextCaptureManager manager(keyboard);
+    EXPECT_TRUE(manager.checkAccessibilityPermission());
+
+    Helper primary(QStringLiteral(SELECTION_OWNER), { QStringLiteral("primary"), QStringLiteral("read me") });
+    ASSERT_TRUE(primary.waitUntilReady());
+    auto task = manager.captureSelectedText();
+    ASSERT_TRUE(test::waitFor(task, 10s));
+    EXPECT_EQ(task.result(), QStringLiteral("read me"));
+}
+
+TEST(SelectionCapture, ALargeSelectionArrivesInPiecesWhole)
+{
+    // Larger than one request may carry: the owner hands it over piece by piece.
+    constexpr int kSize = 300000;
+    Helper primary(QStringLiteral(SELECTION_OWNER), {QStringLiteral("large"), QString::number(kSize)});
+    ASSERT_TRUE(primary.waitUntilReady());
+    const std::optional<QString> text = capture();
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->size(), kSize);
+    EXPECT_EQ(text->left(28), QStringLiteral("abcdefghijklmnopqrstuvwxyzab"));
+    EXPECT_EQ(text->at(kSize - 1), QChar(u'a' + (kSize - 1) % 26));
 }

@@ -7,10 +7,13 @@
 #include "platform/hotkeys/KeyTable.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -214,30 +217,37 @@ TEST_F(X11HotkeyServiceTest, RepeatsOfEitherKindAreDropped)
         event.time = time;
         return service.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &event, nullptr);
     };
+    constexpr std::uint8_t kMappingChange = 0;
     struct Step {
         std::uint8_t type;
         std::uint32_t time;
         int firedAfter;
     };
     const Step steps[] = {
-        { XCB_KEY_PRESS, 1000, 1 },
-        { XCB_KEY_PRESS, 1500, 1 },
-        { XCB_KEY_PRESS, 1530, 1 }, // detectable
-        { XCB_KEY_RELEASE, 1560, 1 },
-        { XCB_KEY_PRESS, 1560, 1 }, // classic pair
-        { XCB_KEY_RELEASE, 1590, 1 },
+        { XCB_KEY_PRESS, 1000, 1 }, { XCB_KEY_PRESS, 1500, 1 }, { XCB_KEY_PRESS, 1530, 1 }, // detectable
+        { XCB_KEY_RELEASE, 1560, 1 }, { XCB_KEY_PRESS, 1560, 1 }, // classic pair
+        { kMappingChange, 0, 1 }, // the re-grab keeps the held key's state
+        { XCB_KEY_RELEASE, 1590, 1 }, { XCB_KEY_PRESS, 1590, 1 }, { XCB_KEY_RELEASE, 1600, 1 },
         { XCB_KEY_PRESS, 1800, 2 }, // a new press
-        { XCB_KEY_RELEASE, 1900, 2 },
-        { XCB_KEY_PRESS, 1901, 3 },
+        { XCB_KEY_RELEASE, 1900, 2 }, { XCB_KEY_PRESS, 1901, 3 },
+        { XCB_KEY_PRESS, 3500, 4 }, // its release went elsewhere: long after, a press is new
     };
     spy.clear();
     for (const auto &step : steps) {
+        if (step.type == kMappingChange) {
+            xcb_mapping_notify_event_t notify {};
+            notify.response_type = XCB_MAPPING_NOTIFY;
+            notify.request = XCB_MAPPING_KEYBOARD;
+            service.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &notify, nullptr);
+            drainEvents();
+            continue;
+        }
         EXPECT_TRUE(feed(step.type, step.time)) << "the grabbed key's event is this service's";
         EXPECT_EQ(spy.count(), step.firedAfter) << "after the event at " << step.time;
     }
     for (const auto &args : spy)
         EXPECT_EQ(args[0].toInt(), id);
-    feed(XCB_KEY_RELEASE, 2000);
+    feed(XCB_KEY_RELEASE, 3600);
 }
 
 TEST_F(X11HotkeyServiceTest, GrabsAreCountedPerCombination)
@@ -358,3 +368,17 @@ TEST_F(X11HotkeyServiceTest, KeyCodesMapToTheirCarbonCodes)
 }
 
 } // namespace
+
+TEST_F(X11HotkeyServiceTest, FiresWhileOneOfThisProgramsWindowsHasTheFocus)
+{
+    const int id = service.registerHotkey(kS, kAltSuper);
+    QLineEdit field;
+    field.show();
+    ASSERT_TRUE(spinUntil([&] {
+        if (field.windowHandle() && field.windowHandle()->isExposed())
+            field.activateWindow();
+        return QApplication::focusWidget() == &field;
+    }));
+    EXPECT_EQ(press(QStringLiteral("super+alt+s")), std::vector<int> { id });
+    EXPECT_EQ(field.text(), QString()) << "the shortcut's key did not type into the field";
+}

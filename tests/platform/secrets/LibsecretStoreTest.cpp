@@ -1,3 +1,5 @@
+#include "SecretStoreCalls.h"
+#include "TestSupport.h"
 #include "platform/secrets/LibsecretStore.h"
 
 #include <QProcess>
@@ -6,6 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace orvanta;
+using orvanta::test::readNow;
+using orvanta::test::removeNow;
+using orvanta::test::writeNow;
 
 namespace {
 
@@ -38,38 +43,38 @@ TEST(LibsecretStore, StoresBytesUnderServiceAndAccount)
         QByteArray(64 * 1024, 'k'),
     };
     for (const QByteArray &value : values) {
-        ASSERT_TRUE(store.write(service, QStringLiteral("access-token"), value))
+        ASSERT_TRUE(writeNow(store, service, QStringLiteral("access-token"), value))
             << value.toHex().left(20).toStdString();
-        EXPECT_EQ(store.read(service, QStringLiteral("access-token")), value) << value.toHex().left(20).toStdString();
+        EXPECT_EQ(readNow(store, service, QStringLiteral("access-token")), value) << value.toHex().left(20).toStdString();
     }
-    store.remove(service, QStringLiteral("access-token"));
+    removeNow(store, service, QStringLiteral("access-token"));
 }
 
 TEST(LibsecretStore, ASecondWriteReplacesTheItemInPlace)
 {
     LibsecretStore store;
     const QString service = freshService();
-    ASSERT_TRUE(store.write(service, QStringLiteral("refresh-token"), "first"));
-    ASSERT_TRUE(store.write(service, QStringLiteral("refresh-token"), "second"));
-    EXPECT_EQ(store.read(service, QStringLiteral("refresh-token")), QByteArray("second"));
+    ASSERT_TRUE(writeNow(store, service, QStringLiteral("refresh-token"), "first"));
+    ASSERT_TRUE(writeNow(store, service, QStringLiteral("refresh-token"), "second"));
+    EXPECT_EQ(readNow(store, service, QStringLiteral("refresh-token")), QByteArray("second"));
 
     const QStringList found = secretTool({ "search", "--all", "service", service, "account", "refresh-token" })
                                   .filter(QStringLiteral("secret = "));
     EXPECT_EQ(found, QStringList{"secret = second"});
     EXPECT_EQ(secretTool({"lookup", "service", service, "account", "refresh-token"}), QStringList{"second"});
-    store.remove(service, QStringLiteral("refresh-token"));
+    removeNow(store, service, QStringLiteral("refresh-token"));
 }
 
 TEST(LibsecretStore, AbsentItemsReadAsAbsentAndRemoveAsSuccess)
 {
     LibsecretStore store;
     const QString service = freshService();
-    EXPECT_EQ(store.read(service, QStringLiteral("openai-api-key")), std::nullopt);
-    EXPECT_TRUE(store.remove(service, QStringLiteral("openai-api-key")));
+    EXPECT_EQ(readNow(store, service, QStringLiteral("openai-api-key")), std::nullopt);
+    EXPECT_TRUE(removeNow(store, service, QStringLiteral("openai-api-key")));
 
-    ASSERT_TRUE(store.write(service, QStringLiteral("openai-api-key"), "sk"));
-    EXPECT_TRUE(store.remove(service, QStringLiteral("openai-api-key")));
-    EXPECT_EQ(store.read(service, QStringLiteral("openai-api-key")), std::nullopt);
+    ASSERT_TRUE(writeNow(store, service, QStringLiteral("openai-api-key"), "sk"));
+    EXPECT_TRUE(removeNow(store, service, QStringLiteral("openai-api-key")));
+    EXPECT_EQ(readNow(store, service, QStringLiteral("openai-api-key")), std::nullopt);
 }
 
 TEST(LibsecretStore, ServicesAndAccountsAreIndependent)
@@ -77,12 +82,12 @@ TEST(LibsecretStore, ServicesAndAccountsAreIndependent)
     LibsecretStore store;
     const QString a = freshService();
     const QString b = freshService();
-    ASSERT_TRUE(store.write(a, QStringLiteral("access-token"), "a-access"));
-    ASSERT_TRUE(store.write(a, QStringLiteral("openai-api-key"), "a-key"));
-    ASSERT_TRUE(store.write(b, QStringLiteral("access-token"), "b-access"));
-    ASSERT_TRUE(store.remove(a, QStringLiteral("access-token")));
-    EXPECT_EQ(store.read(a, QStringLiteral("openai-api-key")), QByteArray("a-key"));
-    EXPECT_EQ(store.read(b, QStringLiteral("access-token")), QByteArray("b-access"));
-    store.remove(a, QStringLiteral("openai-api-key"));
-    store.remove(b, QStringLiteral("access-token"));
+    ASSERT_TRUE(writeNow(store, a, QStringLiteral("access-token"), "a-access"));
+    ASSERT_TRUE(writeNow(store, a, QStringLiteral("openai-api-key"), "a-key"));
+    ASSERT_TRUE(writeNow(store, b, QStringLiteral("access-token"), "b-access"));
+    ASSERT_TRUE(removeNow(store, a, QStringLiteral("access-token")));
+    EXPECT_EQ(readNow(store, a, QStringLiteral("openai-api-key")), QByteArray("a-key"));
+    EXPECT_EQ(readNow(store, b, QStringLiteral("access-token")), QByteArray("b-access"));
+    removeNow(store, a, QStringLiteral("openai-api-key"));
+    removeNow(store, b, QStringLiteral("access-token"));
 }

@@ -1,0 +1,209 @@
+// From the trigger hotkey to sound: the program under the services of scripts/bench reads a selection
+// in another program aloud, with speech from the loopback fake at real-time pace (9600 bytes every
+// 200 ms). Measured from the XTest press of the trigger's key to the first frame above silence on the
+// null sink's monitor, minus the time the fake took to send the first 28800 bytes (playback starts
+// at the third piece) and, where the capture still copies (the selection's program does not offer
+// the X PRIMARY selection), minus its fixed 0.1 s copy wait: the program's own overhead, the sound
+// server's start latency included.
+
+#include "../BenchProgram.h"
+
+#include "FakeSpeechServer.h"
+#include "account/KeychainHelper.h"
+#include "narration/TextCaptureManager.h"
+#include "platform/secrets/LibsecretStore.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+using namespace orvanta;
+using namespace orvanta::bench;
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRuns = 20;
+constexpr std::size_t kPieceBytes = 9600;
+constexpr auto kPiecePacing = 200ms;
+constexpr std::size_t kStartBytes = 28800;
+constexpr std::size_t kSpeechBytes = 48000;
+constexpr int kSoundThreshold = 1000;
+constexpr int kRate = 24000;
+const QString kService = QStringLiteral("bench.orvanta.hotkey");
+const QString kSelection = QStringLiteral("How quickly does this sentence begin to sound?");
+
+double msBetween(Steady::time_point a, Steady::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// What the null sink plays, with the moment each block arrived.
+class Recorder
+{
+public:
+    Recorder()
+    {
+        m_process.setProgram(QStringLiteral("parec"));
+        m_process.setArguments({QStringLiteral("-d"), QStringLiteral("test.monitor"), QStringLiteral("--format=s16le"),
+                                QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"),
+                                QStringLiteral("--latency-msec=5")});
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            m_blocks.push_back({Steady::now(), m_process.readAllStandardOutput()});
+        });
+        m_process.start();
+    }
+    ~Recorder()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool started() { return m_process.waitForStarted(5000); }
+    void clear() { m_blocks.clear(); }
+    // When the first frame above silence was played, judged from the arrival of its block.
+    std::optional<Steady::time_point> firstSound() const
+    {
+        for (const auto &block : m_blocks) {
+            const qsizetype frames = block.bytes.size() / 2;
+            for (qsizetype i = 0; i < frames; ++i) {
+                const int sample = qint16(quint8(block.bytes[2 * i]) | (quint8(block.bytes[2 * i + 1]) << 8));
+                if (std::abs(sample) > kSoundThreshold)
+                    return block.arrived - std::chrono::microseconds((frames - i) * 1000000 / kRate);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Block
+    {
+        Steady::time_point arrived;
+        QByteArray bytes;
+    };
+    QProcess m_process;
+    std::vector<Block> m_blocks;
+};
+
+// The trigger (Alt+Super+S) pressed and released through XTest; returns the moment of the key press.
+Steady::time_point pressTrigger(Display *display)
+{
+    const KeyCode super = XKeysymToKeycode(display, XK_Super_L);
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    const KeyCode s = XKeysymToKeycode(display, XK_s);
+    XTestFakeKeyEvent(display, super, True, 0);
+    XTestFakeKeyEvent(display, alt, True, 0);
+    XSync(display, False);
+    XTestFakeKeyEvent(display, s, True, 0);
+    XSync(display, False);
+    const Steady::time_point pressed = Steady::now();
+    XTestFakeKeyEvent(display, s, False, 0);
+    XTestFakeKeyEvent(display, alt, False, 0);
+    XTestFakeKeyEvent(display, super, False, 0);
+    XSync(display, False);
+    return pressed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display: run through scripts/bench hotkey_to_sound\n");
+        return 1;
+    }
+    LibsecretStore store;
+    KeychainHelper keychain(store, kService);
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(QStringLiteral("sk-bench-0123456789"), KeychainKey::openAIKey);
+    if (!test::waitFor(saved) || !saved.result()) {
+        std::fprintf(stderr, "no secret service: run through scripts/bench hotkey_to_sound\n");
+        return 1;
+    }
+
+    test::FakeSpeechServer speech;
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    BenchProgram program(kService, extra);
+    program.start();
+    if (program.waitForLine("orvanta: ready") < 0) {
+        std::fprintf(stderr, "the program did not start:\n%s\n", program.stderrText().constData());
+        return 1;
+    }
+
+    QProcess field;
+    field.start(QStringLiteral(CAPTURE_HELPER),
+                {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
+    QByteArray fieldOutput;
+    if (!spinUntil([&] { return (fieldOutput += field.readAllStandardOutput()).contains("ready\n"); }, 20s)) {
+        std::fprintf(stderr, "the selection's window did not get the focus\n");
+        return 1;
+    }
+    Recorder recorder;
+    if (!recorder.started()) {
+        std::fprintf(stderr, "parec did not start\n");
+        return 1;
+    }
+
+    std::vector<double> totals;
+    std::vector<double> overheads;
+    // The capture reads the PRIMARY selection when its program offers one; only a copy waits.
+    const double copyWaitMs = double(TextCaptureManager::kCopyWait.count());
+    int copiedRuns = 0;
+    for (int run = 0; run <= kRuns; ++run) {
+        std::mutex mutex;
+        std::optional<Steady::time_point> firstPiece;
+        std::optional<Steady::time_point> startBytes;
+        speech.streamPcmInPieces(test::SpeechEndpoint::OpenAi, test::sinePcm(kSpeechBytes, 440.0, 0.5), kPieceBytes,
+                                 kPiecePacing, [&](std::size_t sent) {
+                                     const std::lock_guard lock(mutex);
+                                     if (!firstPiece)
+                                         firstPiece = Steady::now();
+                                     if (sent >= kStartBytes && !startBytes)
+                                         startBytes = Steady::now();
+                                 });
+        spinUntil([] { return false; }, 300ms); // silence before the press
+        recorder.clear();
+        const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
+        const Steady::time_point pressed = pressTrigger(display);
+        std::optional<Steady::time_point> sound;
+        const bool heard = spinUntil([&] { return (sound = recorder.firstSound()).has_value(); }, 10s);
+        if (!heard) {
+            std::fprintf(stderr, "run %d: no sound\n%s\n", run, program.stderrText().constData());
+            return 1;
+        }
+        // Let the narration play out before the next press.
+        spinUntil([] { return false; }, 1800ms);
+        const std::lock_guard lock(mutex);
+        if (!firstPiece || !startBytes)
+            continue;
+        const double total = msBetween(pressed, *sound);
+        const double fakeSend = msBetween(*firstPiece, *startBytes);
+        if (run == 0)
+            continue; // warm-up: first connection, first output
+        totals.push_back(total);
+        overheads.push_back(total - fakeSend - (copies ? copyWaitMs : 0.0));
+        copiedRuns += copies ? 1 : 0;
+    }
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
+    field.kill();
+    field.waitForFinished(5000);
+    XCloseDisplay(display);
+
+    std::printf("trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n", totals.size(),
+                median(totals), worst(totals));
+    std::printf("selection read from the PRIMARY selection in %zu runs, by a synthetic copy (%.0f ms wait) in %d\n",
+                totals.size() - std::size_t(copiedRuns), copyWaitMs, copiedRuns);
+    std::printf("own overhead (minus the fake's first %zu bytes and any copy wait): median %.1f ms, worst %.1f ms "
+                "(target under 50 ms)\n",
+                kStartBytes, median(overheads), worst(overheads));
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "settings/SettingsSidebar.h"
+
+#include "settings/FilledButton.h"
+#include "settings/SettingsStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvanta {
+
+using namespace settings;
+
+SettingsSidebar::SettingsSidebar(QWidget *parent) : QWidget(parent), m_toggle(new FilledButton), m_header(new QWidget)
+{
+    auto *column = vstack(0, this);
+
+    auto *header = hstack(8, m_header);
+    m_toggle->addContent(symbol(QStringLiteral("sidebar.left"), 14, toneColor(Tone::secondary), QFont::Medium));
+    m_toggle->setFixedSize(28, 28);
+    m_toggle->setAccessibleName(QStringLiteral("Sidebar"));
+    connect(m_toggle, &QAbstractButton::clicked, this, &SettingsSidebar::toggleClicked);
+    header->addWidget(m_toggle);
+    header->addStretch();
+    column->addWidget(m_header);
+
+    auto *list = vstack(4);
+    list->setContentsMargins(12, 0, 12, 0);
+    for (SettingsSection section : allSettingsSections()) {
+        auto *row = new FilledButton;
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->setCornerRadius(8);
+        row->content()->setSpacing(10);
+        auto *icon = symbol(settingsSectionIcon(section), 15, toneColor(Tone::secondary), QFont::Medium);
+        icon->setFixedWidth(24);
+        auto *title = label(displayName(section), 13, QFont::Normal, Tone::secondary);
+        row->addContent(icon);
+        row->addContent(title);
+        row->setAccessibleName(displayName(section));
+        row->setToolTip(displayName(section));
+        connect(row, &QAbstractButton::clicked, this, [this, section] { Q_EMIT sectionClicked(section); });
+        list->addWidget(row);
+        m_rows.insert(section, row);
+        m_icons.insert(section, icon);
+        m_titles.insert(section, title);
+    }
+    column->addLayout(list);
+    column->addStretch();
+    restyle();
+}
+
+void SettingsSidebar::setSelected(std::optional<SettingsSection> section)
+{
+    m_selected = section;
+    restyle();
+}
+
+void SettingsSidebar::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    restyle();
+}
+
+void SettingsSidebar::restyle()
+{
+    const int side = m_collapsed ? 22 : 16;
+    m_header->layout()->setContentsMargins(side, 12, side, 8);
+    m_toggle->setToolTip(m_collapsed ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"));
+    for (SettingsSection section : allSettingsSections()) {
+        const bool selected = m_selected == section;
+        FilledButton *row = m_rows.value(section);
+        row->setPadding(m_collapsed ? 12 : 10, 8);
+        row->content()->setAlignment(m_collapsed ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        row->setFill(selected ? Palette::white(0.1) : QColor(Qt::transparent));
+        row->setProperty("selected", selected);
+        setSymbolColor(m_icons.value(section),
+            selected ? Palette::system(settingsSectionColor(section)) : toneColor(Tone::secondary));
+        QLabel *title = m_titles.value(section);
+        title->setVisible(!m_collapsed);
+        setLabelColor(title, toneColor(selected ? Tone::primary : Tone::secondary));
+    }
+}
+
+} // namespace orvanta

@@ -1,0 +1,136 @@
+// The whole program under the test display with its window manager and tray host: a selection in
+// another program, the trigger hotkey pressed through XTest, and the speech heard on the sound
+// server's null sink. Speech comes from the loopback fake with a stored own key.
+
+#include "FakeSpeechServer.h"
+#include "ProgramCorner.h"
+#include "TestSupport.h"
+
+#include "account/KeychainHelper.h"
+#include "platform/secrets/LibsecretStore.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace orvanta;
+using namespace std::chrono_literals;
+using orvanta::test::spinUntil;
+
+namespace {
+
+const QString kService = QStringLiteral("test.orvanta.endtoend");
+const QString kOwnKey = QStringLiteral("sk-endtoend-0123456789");
+const QString kSelection = QStringLiteral("Read this sentence aloud, please.");
+// A sample this far from silence counts as sound.
+constexpr int kSoundThreshold = 1000;
+
+class Program
+{
+public:
+    explicit Program(const QProcessEnvironment &env, const QString &path, QStringList args = {})
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProgram(path);
+        m_process.setArguments(args);
+        QObject::connect(&m_process, &QProcess::readyReadStandardError,
+                         [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                         [this] { m_stdout += m_process.readAllStandardOutput(); });
+        m_process.start();
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool waitForStderr(const QString &line, std::chrono::milliseconds timeout = 60s)
+    {
+        return spinUntil([&] { return m_stderr.split(QLatin1Char('\n')).contains(line); }, timeout);
+    }
+    QString stderrText() const { return m_stderr; }
+    QByteArray &stdoutBytes() { return m_stdout; }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QString m_stderr;
+    QByteArray m_stdout;
+};
+
+bool hasSound(const QByteArray &pcm)
+{
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2) {
+        const int sample = qint16(quint8(pcm[i]) | (quint8(pcm[i + 1]) << 8));
+        if (std::abs(sample) > kSoundThreshold)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs the sound server and the session bus that scripts/test starts";
+
+    test::FakeSpeechServer speech;
+    speech.streamPcm(test::SpeechEndpoint::OpenAi, test::sinePcm(48000, 440.0, 0.5), {9600, 19200, 28800, 38400});
+
+    LibsecretStore store;
+    KeychainHelper keychain(store, kService);
+    // Stored before the program reads the keyring at its start.
+    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
+    ASSERT_TRUE(test::waitFor(saved) && saved.result());
+    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
+    ASSERT_TRUE(test::waitFor(removed) && removed.result());
+
+    test::ProgramCorner corner(kService);
+    QProcessEnvironment &env = corner.environment();
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+
+    Program orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
+    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText().toStdString();
+    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: tray icon shown"), 20s))
+        << orvanta.stderrText().toStdString();
+
+    // What the null sink plays, from now on.
+    Program recorder(QProcessEnvironment::systemEnvironment(), QStringLiteral("parec"),
+                     {QStringLiteral("-d"), QStringLiteral("test.monitor"), QStringLiteral("--format=s16le"),
+                      QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+    ASSERT_TRUE(recorder.process().waitForStarted(5000));
+
+    Program field(QProcessEnvironment::systemEnvironment(), QStringLiteral(CAPTURE_HELPER),
+                  {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
+    ASSERT_TRUE(spinUntil([&] { return field.stdoutBytes().contains("ready\n"); }, 20s));
+
+    // The recording so far is silence.
+    spinUntil([&] { return recorder.stdoutBytes().size() > 4800; }, 5s);
+    ASSERT_FALSE(hasSound(recorder.stdoutBytes()));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+s")}), 0);
+    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText().toStdString();
+    const test::SpeechRequest request = speech.requests().front();
+    EXPECT_EQ(request.field("input"), kSelection);
+    EXPECT_EQ(request.authorization, "Bearer " + kOwnKey.toStdString());
+
+    EXPECT_TRUE(spinUntil([&] { return hasSound(recorder.stdoutBytes()); }, 20s))
+        << "nothing reached the sink; program said: " << orvanta.stderrText().toStdString();
+
+    // A later start hands its request over and leaves; the program keeps running.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(ORVANTA_PROGRAM), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(orvanta.process().state(), QProcess::Running);
+
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
+}

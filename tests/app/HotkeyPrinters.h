@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/HotkeyKey.h"
+
+#include <ostream>
+
+namespace orvanta {
+inline void PrintTo(HotkeyKey key, std::ostream *os)
+{
+    *os << "key 0x" << std::hex << key.carbonCode() << std::dec;
+}
+} // namespace orvanta

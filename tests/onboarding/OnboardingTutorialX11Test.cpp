@@ -1,0 +1,72 @@
+// The try-it phase on a real X display: the user selects part of the sample sentence, presses the
+// trigger shortcut (a real key press through XTest), and the narration of exactly that part starts.
+
+#include "OnboardingViewRig.h"
+
+#include "onboarding/OnboardingTutorial.h"
+#include "onboarding/SelectableTextView.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace orvanta;
+using namespace orvanta::test;
+
+namespace {
+
+// xdotool's name of the default trigger, Option+Command+S.
+const QString kTriggerKeys = QStringLiteral("alt+super+s");
+
+bool pressKeys(const QString &keys)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys });
+    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(OnboardingTutorialOnX11, TheShortcutReadsExactlyTheSelectedPartOfTheSampleAloud)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    OnboardingViewRig rig;
+    rig.services.signIn();
+    OnboardingView &view = rig.makeView();
+    ASSERT_TRUE(rig.hotkeys.isRegistered(HotkeyManager::Shortcut::trigger)) << "the trigger could not be grabbed";
+    ASSERT_TRUE(rig.capture.checkAccessibilityPermission()) << "no XTest on this display";
+
+    rig.goTo(OnboardingStep::tutorial);
+    view.setTutorialPhase(2);
+    rig.settle();
+    view.activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == view.windowHandle(); }));
+
+    SelectableTextView *field = view.tutorial().sampleField();
+    field->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    QTextCursor cursor = field->textCursor();
+    const QString sample = OnboardingTutorial::sampleText();
+    const int start = int(sample.indexOf(QLatin1String("You just")));
+    cursor.setPosition(start);
+    cursor.setPosition(start + 19, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    ASSERT_EQ(field->selectedText(), QStringLiteral("You just made this "));
+    // Editing stays impossible.
+    ASSERT_TRUE(field->isReadOnly());
+
+    ASSERT_TRUE(pressKeys(kTriggerKeys));
+    ASSERT_TRUE(spinUntil([&] { return !rig.services.speechServer.requests().empty(); })) << "nothing was narrated";
+    const auto requests = rig.services.speechServer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].endpoint, SpeechEndpoint::Backend);
+    EXPECT_EQ(requests[0].field("input"), QStringLiteral("You just made this "));
+
+    ASSERT_TRUE(spinUntil([&] { return rig.model().hasCompletedTryIt(); })) << "the narration did not start";
+    rig.settle();
+    EXPECT_TRUE(rig.find("tryItNextButton")->isEnabled());
+    EXPECT_EQ(field->toPlainText(), sample);
+    rig.speech.stop();
+}
