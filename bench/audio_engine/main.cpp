@@ -173,7 +173,7 @@ int deviceRun()
     std::printf("device, speed 1: %d s of audio in %.2f s, CPU %.3f s = %.2f%% of one core per second of audio\n",
                 kDeviceSeconds, wall, cpu, 100.0 * cpu / kDeviceSeconds);
 
-    // Paused, the output suspends itself once what it held has been heard.
+    // Paused, the output corks its stream at once: nothing is rendered until the next play.
     engine.pause();
     std::this_thread::sleep_for(std::chrono::seconds(kIdleSettleSeconds));
     const double idleStart = processCpuSeconds();

@@ -129,7 +129,6 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
     m_animator.setValue(QStringLiteral("h"), pill.height());
     m_animator.setValue(QStringLiteral("radius"), clampedRadius(pill, L::collapsedCornerRadius));
     m_animator.setValue(QStringLiteral("shadow"), L::collapsedShadowRadius);
-    m_animator.setValue(QStringLiteral("sweep"), -1);
     m_animator.setValue(QStringLiteral("full"), 1);
 
     connect(&m_animator, &Animator::frame, this, [this] {
@@ -155,15 +154,18 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
         engineChanged();
     });
     connect(&m_effects, &BorderEffects::sweepStarted, this, [this] {
-        m_animator.setValue(QStringLiteral("sweep"), -1);
-        m_animator.animateTo(QStringLiteral("sweep"), 1, kSweep);
+        const double now = m_clock.mediaTime();
+        m_sweep.set(-1);
+        m_sweep.animateTo(1, kSweep, now);
+        updateContinuousFrames();
     });
     connect(&m_effects, &BorderEffects::borderOpacityChanged, this, [this](double opacity) {
         if (m_inputs.isPlaying || m_inputs.isProcessing)
             return;
         if (opacity > 0)
             restartRotation();
-        aim(QStringLiteral("ring"), opacity, opacity > 0 ? kFlashIn : kFlashOut);
+        m_ring.animateTo(opacity, opacity > 0 ? kFlashIn : kFlashOut, m_clock.mediaTime());
+        updateContinuousFrames();
     });
     connect(&m_scrubber, &ProgressScrubber::changed, this, [this] {
         invalidateLayers();
@@ -364,13 +366,14 @@ void FloatingWidgetView::engineChanged()
     if ((now.isPlaying && !before.isPlaying) || (now.isProcessing && !before.isProcessing))
         restartRotation();
     if (busy != (before.isPlaying || before.isProcessing))
-        aim(QStringLiteral("ring"), busy ? 1 : m_effects.borderOpacity(), kActivitySpring);
+        m_ring.animateTo(busy ? 1 : m_effects.borderOpacity(), kActivitySpring, m_clock.mediaTime());
 
     aim(QStringLiteral("compact"), showsCompactRow() ? 1 : 0, kActivitySpring);
 
     if (isVisible())
         m_effects.setEligible(now.sweepEligible);
-    place(QStringLiteral("sweepVisible"), now.sweepEligible ? 1 : 0);
+    if (!now.sweepEligible)
+        m_sweep.set(-1);
 
     // A waveform that appears starts from flat bars.
     const bool compactWave = showsCompactRow() && !now.isProcessing;
@@ -386,13 +389,17 @@ void FloatingWidgetView::engineChanged()
 
     // Level announcements alone change nothing drawn here: the waveform's own frames draw them.
     const Drawn drawn{now.isPlaying, now.isProcessing, now.playingOrPaused, now.showFullControls,
-                      s.currentError() ? s.currentError()->id() : QString(), s.currentTime(), s.displayedTotalTime(),
-                      s.playbackSpeed(), int(s.widgetAppearance()), int(s.widgetTheme())};
+                      s.currentError() ? s.currentError()->id() : QString(), s.playbackSpeed(),
+                      int(s.widgetAppearance()), int(s.widgetTheme())};
+    const std::pair<double, double> times{s.currentTime(), s.displayedTotalTime()};
     if (drawn != m_drawn) {
         m_drawn = drawn;
         invalidateLayers();
         repaintPill();
+    } else if (times != m_times && !sliderRect().isNull()) {
+        repaintPill(); // the progress row is drawn with each frame
     }
+    m_times = times;
 }
 
 void FloatingWidgetView::restartRotation()
@@ -402,21 +409,31 @@ void FloatingWidgetView::restartRotation()
 
 void FloatingWidgetView::updateContinuousFrames()
 {
-    const bool ring = m_animator.value(QStringLiteral("ring")) > 0.001 || m_animator.target(QStringLiteral("ring")) > 0;
+    const double now = m_clock.mediaTime();
+    const bool ring = m_ring.valueAt(now) > 0.001 || m_ring.target() > 0;
+    const bool sweep = m_sweep.isMoving();
     const auto waveMoves = [this](const AudioLevelInterpolator &wave) {
         return m_inputs.isPlaying || m_inputs.isProcessing || wave.isMoving();
     };
     const bool waves = (m_compactWaveShown && waveMoves(m_compactWave)) || (m_buttonWaveShown && waveMoves(m_buttonWave));
-    const bool wanted = isVisible() && (ring || waves);
-    if (wanted && !m_frameTimer->isActive())
-        m_frameTimer->start(kFrameInterval, true, [this] { frameTick(); });
-    else if (!wanted && m_frameTimer->isActive())
+    // Busy, the bars and the ring move at full pace; the idle pill's effects are slow and small.
+    std::optional<std::chrono::milliseconds> interval;
+    if (isVisible() && (waves || (ring && (m_inputs.isPlaying || m_inputs.isProcessing))))
+        interval = kFrameInterval;
+    else if (isVisible() && (ring || sweep))
+        interval = kIdleFrameInterval;
+    if (interval && (!m_frameTimer->isActive() || *interval != m_frameInterval)) {
+        m_frameInterval = *interval;
+        m_frameTimer->start(*interval, true, [this] { frameTick(); });
+    } else if (!interval && m_frameTimer->isActive()) {
         m_frameTimer->stop();
+    }
 }
 
 void FloatingWidgetView::frameTick()
 {
-    // The turning border and the bars live inside the pill.
+    // The turning border, the bars and the sweep all lie inside the pill. One rectangle: each
+    // separate one would be its own transfer to the X server.
     update(pillRect().adjusted(-2, -2, 2, 2).toAlignedRect());
     updateContinuousFrames();
 }
@@ -430,9 +447,11 @@ void FloatingWidgetView::settle()
 {
     for (const QString &name : {QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("radius"),
                                 QStringLiteral("shadow"), QStringLiteral("content"), QStringLiteral("compact"),
-                                QStringLiteral("full"), QStringLiteral("ring")})
+                                QStringLiteral("full")})
         m_animator.setValue(name, m_animator.target(name));
-    m_animator.setValue(QStringLiteral("sweep"), -1);
+    m_ring.set(m_ring.target());
+    m_sweep.set(-1);
+    invalidateLayers();
 }
 
 // Layout of the content, relative to the pill's centre.
@@ -571,7 +590,7 @@ void FloatingWidgetView::paintEvent(QPaintEvent *)
     const QRectF pill = pillRect();
     const double radius = pillCornerRadius();
     paintShimmer(p, pill, radius);
-    if (m_animator.value(QStringLiteral("sweepVisible")) > 0) {
+    if (m_inputs.sweepEligible && m_sweep.isMoving()) {
         p.save();
         p.setClipPath(roundedPath(pill, radius));
         paintSweep(p, pill, radius);
@@ -624,8 +643,6 @@ void FloatingWidgetView::renderLayers(qreal dpr)
     paintCompactRow(top, pill);
     if (m_sequencer.pillExpanded()) {
         paintControls(top, content);
-        if (m_viewModel.showFullControls())
-            paintProgressRow(top, content * m_animator.value(QStringLiteral("full")));
         if (bannerMessage())
             paintBanner(top, content);
     }
@@ -633,11 +650,15 @@ void FloatingWidgetView::renderLayers(qreal dpr)
 
 void FloatingWidgetView::paintLiveLayer(QPainter &p)
 {
-    if (!m_compactWaveShown && !m_buttonWaveShown)
+    const bool progress = m_sequencer.pillExpanded() && m_viewModel.showFullControls();
+    if (!m_compactWaveShown && !m_buttonWaveShown && !progress)
         return;
     const QRectF pill = pillRect();
     p.save();
     p.setClipPath(roundedPath(pill, pillCornerRadius()));
+    // The slider and its times move with the narration: drawn here rather than cached.
+    if (progress)
+        paintProgressRow(p, m_animator.value(QStringLiteral("content")) * m_animator.value(QStringLiteral("full")));
     const double compact = m_animator.value(QStringLiteral("compact"));
     if (m_compactWaveShown && compact > 0.001) {
         p.setOpacity(compact);
@@ -678,7 +699,7 @@ void FloatingWidgetView::paintBackground(QPainter &p, const QRectF &pill, double
 
 void FloatingWidgetView::paintShimmer(QPainter &p, const QRectF &pill, double radius)
 {
-    const double opacity = m_animator.value(QStringLiteral("ring"));
+    const double opacity = m_ring.valueAt(m_clock.mediaTime());
     if (opacity <= 0.001)
         return;
     const QList<QColor> theme = themeColors();
@@ -715,8 +736,8 @@ void FloatingWidgetView::paintShimmer(QPainter &p, const QRectF &pill, double ra
 
 void FloatingWidgetView::paintSweep(QPainter &p, const QRectF &pill, double)
 {
-    const double offset = m_animator.value(QStringLiteral("sweep"));
-    if (m_animator.value(QStringLiteral("sweepVisible")) <= 0 || offset <= -1 || offset >= 1)
+    const double offset = m_sweep.valueAt(m_clock.mediaTime());
+    if (!m_inputs.sweepEligible || offset <= -1 || offset >= 1)
         return;
     const QList<QColor> theme = themeColors();
     const QColor c1 = theme.value(0, QColor(Qt::white));

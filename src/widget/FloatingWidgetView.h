@@ -11,6 +11,7 @@
 #include "ui/Animator.h"
 #include "widget/AudioLevelInterpolator.h"
 #include "widget/BorderEffects.h"
+#include "widget/FrameValue.h"
 #include "widget/PillSequencer.h"
 #include "widget/ProgressScrubber.h"
 #include "widget/WaveformBars.h"
@@ -41,6 +42,8 @@ public:
 
     // Interval of the frames of the continuous motions: the turning border and the live waveform.
     static constexpr std::chrono::milliseconds kFrameInterval{33};
+    // Frames of the idle pill's sweep and border flash: slow, soft motions over a few pixels.
+    static constexpr std::chrono::milliseconds kIdleFrameInterval{100};
     // One turn of the shimmer border.
     static constexpr double kShimmerTurnSeconds = 3.0;
 
@@ -117,7 +120,6 @@ private:
     {
         bool isPlaying = false, isProcessing = false, playingOrPaused = false, showFullControls = false;
         QString error;
-        double currentTime = 0, displayedTotalTime = 0;
         float speed = 0;
         int appearance = -1, theme = -1;
         bool operator==(const Drawn &) const = default;
@@ -170,6 +172,10 @@ private:
     ProgressScrubber m_scrubber;
     Animator m_animator;
     std::unique_ptr<Timer> m_frameTimer;
+    std::chrono::milliseconds m_frameInterval{0};
+    // The turning border's opacity and the sweep band's position, moved on the frame clock.
+    FrameValue m_ring{0};
+    FrameValue m_sweep{-1};
     // The two live waveforms (compact row and play button), each fresh when it appears.
     AudioLevelInterpolator m_compactWave;
     AudioLevelInterpolator m_buttonWave;
@@ -178,6 +184,7 @@ private:
     double m_rotationStart = 0;
     Inputs m_inputs;
     Drawn m_drawn;
+    std::pair<double, double> m_times{-1, -1};
     // Everything under the turning border (shadow, tint, hairline) and everything over it but the live bars.
     QImage m_bottomLayer;
     QImage m_topLayer;

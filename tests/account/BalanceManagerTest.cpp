@@ -199,12 +199,13 @@ TEST_F(Balance, AForcedRefreshWaitsForTheOneUnderWayThenAsksOnceMore)
     backend.setBalance(9000, 150);
     auto first = balance->refreshBalanceForced();
     auto second = balance->refreshBalanceForced();
-    ASSERT_TRUE(waitFor(running));
-    EXPECT_FALSE(first.isDone());
-    EXPECT_FALSE(second.isDone());
-    EXPECT_EQ(balance->balanceSeconds(), 60);
+    // What each saw when it was done.
+    std::vector<qint64> seen;
+    for (const Task<void> *task : {&running, &first, &second})
+        task->onDone([&] { seen.push_back(balance->balanceSeconds()); });
     ASSERT_TRUE(waitFor(first));
     ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(seen, (std::vector<qint64>{60, 9000, 9000}));
     EXPECT_EQ(balance->balanceSeconds(), 9000);
     // Both callers were served by the one refresh that began after their calls.
     EXPECT_EQ(balanceRequests(), 3u);

@@ -408,3 +408,16 @@ TEST(SelectionCapture, ReadingTheSelectionNeedsNoSyntheticInput)
     ASSERT_TRUE(test::waitFor(task, 10s));
     EXPECT_EQ(task.result(), QStringLiteral("read me"));
 }
+
+TEST(SelectionCapture, ALargeSelectionArrivesInPiecesWhole)
+{
+    // Larger than one request may carry: the owner hands it over piece by piece.
+    constexpr int kSize = 300000;
+    Helper primary(QStringLiteral(SELECTION_OWNER), {QStringLiteral("large"), QString::number(kSize)});
+    ASSERT_TRUE(primary.waitUntilReady());
+    const std::optional<QString> text = capture();
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->size(), kSize);
+    EXPECT_EQ(text->left(28), QStringLiteral("abcdefghijklmnopqrstuvwxyzab"));
+    EXPECT_EQ(text->at(kSize - 1), QChar(u'a' + (kSize - 1) % 26));
+}

@@ -1,5 +1,6 @@
 // Another program holding an X selection, for the capture tests:
 //   selection_owner primary TEXT        owns PRIMARY and answers with TEXT (UTF8_STRING, STRING, TARGETS)
+//   selection_owner large N             owns PRIMARY and answers with N bytes of text, in pieces (INCR)
 //   selection_owner hung primary|clipboard  owns the selection and never answers a request
 // It prints "ready" once it owns the selection, a line "request TARGET" for every request it
 // answers, and keeps the selection until stdin closes.
@@ -7,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -30,7 +32,28 @@ bool stdinOpen()
     return read(STDIN_FILENO, buffer, sizeof buffer) > 0;
 }
 
-void answer(Display *display, const XSelectionRequestEvent &request, const std::string &text)
+// A transfer in pieces: each next piece goes out when the requestor deleted the last one.
+struct Transfer {
+    Window requestor = None;
+    Atom property = None;
+    Atom type = None;
+    std::size_t sent = 0;
+    bool done = true;
+};
+constexpr std::size_t kPiece = 65536;
+
+void sendPiece(Display *display, Transfer &transfer, const std::string &text)
+{
+    const std::size_t n = std::min(kPiece, text.size() - transfer.sent);
+    XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(text.data() + transfer.sent), int(n));
+    transfer.sent += n;
+    transfer.done = n == 0;
+    XFlush(display);
+}
+
+void answer(
+    Display *display, const XSelectionRequestEvent &request, const std::string &text, bool inPieces, Transfer &transfer)
 {
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom targets = XInternAtom(display, "TARGETS", False);
@@ -48,6 +71,13 @@ void answer(Display *display, const XSelectionRequestEvent &request, const std::
         const Atom offered[] = { targets, utf8, XA_STRING };
         XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
             reinterpret_cast<const unsigned char *>(offered), 3);
+    } else if (inPieces && (request.target == utf8 || request.target == XA_STRING)) {
+        const Atom incr = XInternAtom(display, "INCR", False);
+        const long size = long(text.size());
+        XSelectInput(display, request.requestor, PropertyChangeMask);
+        XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char *>(&size), 1);
+        transfer = Transfer { request.requestor, request.property, request.target, 0, false };
     } else if (request.target == utf8 || request.target == XA_STRING) {
         XChangeProperty(display, request.requestor, request.property, request.target, 8, PropModeReplace,
             reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
@@ -78,14 +108,24 @@ int main(int argc, char **argv)
         return 4;
     say("ready");
 
-    const std::string text = hung ? std::string() : argv[2];
+    const bool inPieces = mode == "large";
+    std::string text = hung ? std::string() : argv[2];
+    if (inPieces) {
+        text.clear();
+        for (std::size_t i = 0, n = std::stoul(argv[2]); i < n; ++i)
+            text += char('a' + i % 26);
+    }
+    Transfer transfer;
     while (stdinOpen()) {
         if (!hung) {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
                 if (event.type == SelectionRequest)
-                    answer(display, event.xselectionrequest, text);
+                    answer(display, event.xselectionrequest, text, inPieces, transfer);
+                else if (event.type == PropertyNotify && !transfer.done && event.xproperty.state == PropertyDelete
+                    && event.xproperty.window == transfer.requestor && event.xproperty.atom == transfer.property)
+                    sendPiece(display, transfer, text);
             }
         }
         pollfd fds[2] = { { STDIN_FILENO, POLLIN, 0 }, { ConnectionNumber(display), POLLIN, 0 } };
