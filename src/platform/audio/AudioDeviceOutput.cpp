@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <optional>
+
 namespace orvanta::audio {
 
 namespace {
@@ -19,6 +22,8 @@ constexpr pa_usec_t kMinimumRequestUs = 20 * PA_USEC_PER_MSEC;
 constexpr int kIdleCorkMs = 250;
 constexpr int kIdleCorkFrames = kSampleRate * kIdleCorkMs / 1000;
 constexpr size_t kFrameBytes = sizeof(float);
+// The longest a pause waits for the server to confirm where the stream stopped.
+constexpr int kPauseAnswerMs = 1000;
 
 const pa_sample_spec kSpec{PA_SAMPLE_FLOAT32NE, uint32_t(kSampleRate), 1};
 
@@ -48,6 +53,7 @@ public:
         if (!m_loop)
             return;
         pa_threaded_mainloop_stop(m_loop);
+        release(m_corkOperation);
         if (m_stream) {
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
@@ -115,15 +121,31 @@ public:
     void pause()
     {
         Locker lock(m_loop);
-        if (m_running)
-            cork();
+        if (!m_running || m_corked)
+            return;
+        cork();
+        // The interpolated position runs ahead of a server that is slow to play; what the stream
+        // holds once it has really stopped is asked for, so that the position while paused is exact.
+        if (pa_threaded_mainloop_in_thread(m_loop))
+            return;
+        const pa_usec_t deadline = pa_rtclock_now() + pa_usec_t(kPauseAnswerMs) * PA_USEC_PER_MSEC;
+        if (!await(m_corkOperation, deadline))
+            return;
+        pa_operation *timing = pa_stream_update_timing_info(m_stream, &Stream::answered, this);
+        if (!await(timing, deadline))
+            return;
+        const pa_timing_info *info = pa_stream_get_timing_info(m_stream);
+        if (info && !info->write_index_corrupt && !info->read_index_corrupt && m_corked)
+            m_heldFrames = std::max<std::int64_t>(0, info->write_index - info->read_index) / std::int64_t(kFrameBytes);
     }
 
     void flush()
     {
         Locker lock(m_loop);
-        if (m_running)
+        if (m_running) {
             release(pa_stream_flush(m_stream, nullptr, nullptr));
+            m_heldFrames.reset();
+        }
     }
 
     std::int64_t delayFrames() const
@@ -204,6 +226,8 @@ private:
     // What has been written and not yet played, device included; 0 while unknown (just after a flush).
     std::int64_t queuedFrames() const
     {
+        if (m_corked && m_heldFrames)
+            return *m_heldFrames;
         pa_usec_t latency = 0;
         int negative = 0;
         if (pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
@@ -216,7 +240,27 @@ private:
         if (m_corked)
             return;
         m_corked = true;
-        release(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+        m_heldFrames.reset();
+        release(m_corkOperation);
+        m_corkOperation = pa_stream_cork(m_stream, 1, &Stream::answered, this);
+    }
+
+    // Waits, the loop's lock held, until the server has answered the operation (which it releases),
+    // the connection has failed or the deadline has passed. Returns whether it was answered.
+    bool await(pa_operation *&operation, pa_usec_t deadline)
+    {
+        if (!operation)
+            return false;
+        m_waitedTooLong = false;
+        pa_time_event *timer = pa_context_rttime_new(m_context, deadline, &Stream::waitedTooLong, this);
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && m_running && !m_waitedTooLong)
+            pa_threaded_mainloop_wait(m_loop);
+        if (timer)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+        const bool answered = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+        release(operation);
+        operation = nullptr;
+        return answered;
     }
 
     // Renders up to bytes into the stream; stops early once it corks an idle stream.
@@ -282,6 +326,18 @@ private:
             s->write(bytes);
     }
 
+    static void answered(pa_stream *, int, void *self)
+    {
+        pa_threaded_mainloop_signal(static_cast<Stream *>(self)->m_loop, 0);
+    }
+
+    static void waitedTooLong(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
+    {
+        auto *s = static_cast<Stream *>(self);
+        s->m_waitedTooLong = true;
+        pa_threaded_mainloop_signal(s->m_loop, 0);
+    }
+
     static void timedOut(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
     {
         auto *s = static_cast<Stream *>(self);
@@ -297,7 +353,12 @@ private:
     std::atomic<bool> m_running = false;
     bool m_corked = true;
     bool m_timedOut = false;
+    bool m_waitedTooLong = false;
     int m_idleFrames = 0;
+    // The last cork asked for, until a pause has waited for it.
+    pa_operation *m_corkOperation = nullptr;
+    // What a pause found held once the server had stopped; unknown while playing.
+    std::optional<std::int64_t> m_heldFrames;
 };
 
 AudioDeviceOutput::AudioDeviceOutput(Render render, Failed failed)

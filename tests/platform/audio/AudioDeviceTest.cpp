@@ -188,7 +188,8 @@ TEST(AudioDevice, IdleOutputIsCorkedAndPauseKeepsWhatItHeld)
     // output corks itself afterwards.
     engine.scheduleBuffer(tone(kSampleRate * 3 / 10), [&] { ++completions; });
     engine.play();
-    EXPECT_FALSE(outputCorked());
+    // The server takes the uncork in its own time.
+    EXPECT_TRUE(spinUntil([] { return !outputCorked(); }));
     ASSERT_TRUE(spinUntil([&] { return completions.load() == 1; }));
     engine.stop();
     ASSERT_TRUE(spinUntil(outputCorked));
