@@ -10,7 +10,7 @@
 #include "onboarding/GradientBar.h"
 #include "onboarding/OnboardingLook.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "onboarding/RoundedPanel.h"
+#include "ui/RoundedPanel.h"
 #include "onboarding/SelectableTextView.h"
 #include "onboarding/SymbolView.h"
 #include "ui/FlowLayout.h"
