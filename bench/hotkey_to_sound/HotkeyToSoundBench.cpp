@@ -9,6 +9,7 @@
 #include "../BenchProgram.h"
 
 #include "FakeSpeechServer.h"
+#include "SinkMonitor.h"
 #include "account/KeychainHelper.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/secrets/LibsecretStore.h"
@@ -36,7 +37,8 @@ constexpr auto kPiecePacing = 200ms;
 constexpr std::size_t kStartBytes = 28800;
 constexpr std::size_t kSpeechBytes = 48000;
 constexpr int kSoundThreshold = 1000;
-constexpr int kRate = 24000;
+// How long after the press the monitor is searched for the first sound.
+constexpr auto kListenWindow = 1500ms;
 const QString kService = QStringLiteral("bench.orvanta.hotkey");
 const QString kSelection = QStringLiteral("How quickly does this sentence begin to sound?");
 
@@ -45,54 +47,9 @@ double msBetween(Steady::time_point a, Steady::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// What the null sink plays, with the moment each block arrived.
-class Recorder
-{
-public:
-    Recorder()
-    {
-        m_process.setProgram(QStringLiteral("parec"));
-        m_process.setArguments({QStringLiteral("-d"), QStringLiteral("test.monitor"), QStringLiteral("--format=s16le"),
-                                QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"),
-                                QStringLiteral("--latency-msec=5")});
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            m_blocks.push_back({Steady::now(), m_process.readAllStandardOutput()});
-        });
-        m_process.start();
-    }
-    ~Recorder()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool started() { return m_process.waitForStarted(5000); }
-    void clear() { m_blocks.clear(); }
-    // When the first frame above silence was played, judged from the arrival of its block.
-    std::optional<Steady::time_point> firstSound() const
-    {
-        for (const auto &block : m_blocks) {
-            const qsizetype frames = block.bytes.size() / 2;
-            for (qsizetype i = 0; i < frames; ++i) {
-                const int sample = qint16(quint8(block.bytes[2 * i]) | (quint8(block.bytes[2 * i + 1]) << 8));
-                if (std::abs(sample) > kSoundThreshold)
-                    return block.arrived - std::chrono::microseconds((frames - i) * 1000000 / kRate);
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    struct Block
-    {
-        Steady::time_point arrived;
-        QByteArray bytes;
-    };
-    QProcess m_process;
-    std::vector<Block> m_blocks;
-};
-
-// The trigger (Alt+Super+S) pressed and released through XTest; returns the moment of the key press.
-Steady::time_point pressTrigger(Display *display)
+// The trigger (Alt+Super+S) pressed and released through XTest; returns the moment of the key press
+// on the sink monitor's clock.
+std::int64_t pressTrigger(Display *display)
 {
     const KeyCode super = XKeysymToKeycode(display, XK_Super_L);
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
@@ -102,7 +59,7 @@ Steady::time_point pressTrigger(Display *display)
     XSync(display, False);
     XTestFakeKeyEvent(display, s, True, 0);
     XSync(display, False);
-    const Steady::time_point pressed = Steady::now();
+    const std::int64_t pressed = test::nowNs();
     XTestFakeKeyEvent(display, s, False, 0);
     XTestFakeKeyEvent(display, alt, False, 0);
     XTestFakeKeyEvent(display, super, False, 0);
@@ -147,9 +104,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the selection's window did not get the focus\n");
         return 1;
     }
-    Recorder recorder;
-    if (!recorder.started()) {
-        std::fprintf(stderr, "parec did not start\n");
+    test::SinkMonitor monitor;
+    if (!monitor.start("test")) {
+        std::fprintf(stderr, "the null sink's monitor cannot be recorded\n");
         return 1;
     }
 
@@ -171,21 +128,19 @@ int main(int argc, char **argv)
                                          startBytes = Steady::now();
                                  });
         spinUntil([] { return false; }, 300ms); // silence before the press
-        recorder.clear();
         const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
-        const Steady::time_point pressed = pressTrigger(display);
-        std::optional<Steady::time_point> sound;
-        const bool heard = spinUntil([&] { return (sound = recorder.firstSound()).has_value(); }, 10s);
-        if (!heard) {
+        const std::int64_t pressed = pressTrigger(display);
+        const std::optional<std::int64_t> sound = monitor.firstLoud(pressed, kSoundThreshold, kListenWindow);
+        if (!sound) {
             std::fprintf(stderr, "run %d: no sound\n%s\n", run, program.stderrText().constData());
             return 1;
         }
         // Let the narration play out before the next press.
-        spinUntil([] { return false; }, 1800ms);
+        spinUntil([] { return false; }, 1000ms);
         const std::lock_guard lock(mutex);
         if (!firstPiece || !startBytes)
             continue;
-        const double total = msBetween(pressed, *sound);
+        const double total = double(*sound - pressed) / 1e6;
         const double fakeSend = msBetween(*firstPiece, *startBytes);
         if (run == 0)
             continue; // warm-up: first connection, first output

@@ -43,7 +43,7 @@ public:
     // Interval of the frames of the continuous motions: the turning border and the live waveform.
     static constexpr std::chrono::milliseconds kFrameInterval{33};
     // Frames of the idle pill's sweep and border flash: slow, soft motions over a few pixels.
-    static constexpr std::chrono::milliseconds kIdleFrameInterval{80};
+    static constexpr std::chrono::milliseconds kIdleFrameInterval{100};
     // One turn of the shimmer border.
     static constexpr double kShimmerTurnSeconds = 3.0;
 

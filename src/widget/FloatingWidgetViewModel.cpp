@@ -122,12 +122,8 @@ Task<void> FloatingWidgetViewModel::devivurSelection()
 {
     // The capture waits for the copy and the narration for its request: a second press meanwhile
     // would capture our own cleared clipboard or start the same text twice.
-    if (m_isStarting) {
-        Completion<void> nothing;
-        nothing.resolve();
-        co_await nothing;
+    if (m_isStarting)
         co_return;
-    }
     m_isStarting = true;
     try {
         co_await runDevivur();

@@ -90,7 +90,7 @@ void FloatingWindowController::updateShapes()
     QWindow *window = m_view->windowHandle();
     if (!window)
         return;
-    // A little slack around the pill: its antialiased edge and the pointer just at the rim count.
+    // Clicks and hover count on the pill only; without a compositing manager it is all that shows.
     const QPainterPath pill = m_view->pillPath();
     PanelWindow::setInputShape(*window, pill);
     PanelWindow::setBoundingShape(*window, m_view->isTranslucent() ? QPainterPath() : pill);

@@ -55,6 +55,23 @@ TEST_F(SignIn, AnAuthorizeAddressThatCannotBeFormedIsReportedAndOpensNothing)
     EXPECT_EQ(time.activeTimerCount(), 0);
 }
 
+TEST_F(SignIn, ABrowserThatDoesNotOpenEndsLoadingWithAnErrorAndHonoursNoCallback)
+{
+    browser.succeed = false;
+    auto manager = makeAuthManager();
+    manager->startSignIn(AuthProvider::google);
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_FALSE(manager->isLoading());
+    EXPECT_EQ(errorText(*manager), "Authentication failed: No browser could open the sign-in page");
+    EXPECT_EQ(time.activeTimerCount(), 0);
+
+    // Once a browser opens, the next sign-in starts afresh.
+    browser.succeed = true;
+    manager->startSignIn(AuthProvider::google);
+    EXPECT_TRUE(manager->isLoading());
+    EXPECT_EQ(manager->currentError(), std::nullopt);
+}
+
 TEST_F(SignIn, WithoutACallbackLoadingEndsAfterSixtySecondsAndAnEarlierTimerNeverEndsALaterSignIn)
 {
     auto manager = makeAuthManager();

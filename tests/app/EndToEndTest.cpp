@@ -4,6 +4,7 @@
 
 #include "FakeSpeechServer.h"
 #include "ProgramCorner.h"
+#include "SinkMonitor.h"
 #include "TestSupport.h"
 
 #include "account/KeychainHelper.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace orvanta;
 using namespace std::chrono_literals;
@@ -26,6 +26,8 @@ const QString kOwnKey = QStringLiteral("sk-endtoend-0123456789");
 const QString kSelection = QStringLiteral("Read this sentence aloud, please.");
 // A sample this far from silence counts as sound.
 constexpr int kSoundThreshold = 1000;
+// How long after the trigger the speech must be heard.
+constexpr auto kHearingWindow = 6s;
 
 class Program
 {
@@ -64,16 +66,6 @@ private:
     QByteArray m_stdout;
 };
 
-bool hasSound(const QByteArray &pcm)
-{
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2) {
-        const int sample = qint16(quint8(pcm[i]) | (quint8(pcm[i + 1]) << 8));
-        if (std::abs(sample) > kSoundThreshold)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
@@ -102,26 +94,25 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
         << orvanta.stderrText().toStdString();
 
     // What the null sink plays, from now on.
-    Program recorder(QProcessEnvironment::systemEnvironment(), QStringLiteral("parec"),
-                     {QStringLiteral("-d"), QStringLiteral("test.monitor"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
-    ASSERT_TRUE(recorder.process().waitForStarted(5000));
+    test::SinkMonitor monitor;
+    ASSERT_TRUE(monitor.start("test"));
 
     Program field(QProcessEnvironment::systemEnvironment(), QStringLiteral(CAPTURE_HELPER),
                   {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
     ASSERT_TRUE(spinUntil([&] { return field.stdoutBytes().contains("ready\n"); }, 20s));
 
-    // The recording so far is silence.
-    spinUntil([&] { return recorder.stdoutBytes().size() > 4800; }, 5s);
-    ASSERT_FALSE(hasSound(recorder.stdoutBytes()));
+    // Silence until the trigger.
+    const std::int64_t quiet = test::nowNs();
+    EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
 
+    const std::int64_t pressed = test::nowNs();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+s")}), 0);
     ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText().toStdString();
     const test::SpeechRequest request = speech.requests().front();
     EXPECT_EQ(request.field("input"), kSelection);
     EXPECT_EQ(request.authorization, "Bearer " + kOwnKey.toStdString());
 
-    EXPECT_TRUE(spinUntil([&] { return hasSound(recorder.stdoutBytes()); }, 20s))
+    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
         << "nothing reached the sink; program said: " << orvanta.stderrText().toStdString();
 
     // A later start hands its request over and leaves; the program keeps running.

@@ -329,3 +329,37 @@ TEST_F(WidgetTest, LeftDragsInTheProgramsWindowsAreReported)
     QApplication::sendEvent(&other, &move);
     EXPECT_FALSE(viewModel().isDragging());
 }
+
+TEST_F(ViewTest, ThePillIsDraggedByHandOnlyPastTheDragDistance)
+{
+    open(false);
+    QPoint moved;
+    QObject::connect(&view(), &FloatingWidgetView::dragMoved, [&](QPoint delta) { moved += delta; });
+    // Between the settings button and play: the card's own background.
+    const QRectF settings = view().controlRect(Control::settings);
+    const QPoint start(int(settings.right() + 6), int(settings.center().y()));
+    auto moveTo = [&](QPoint local) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), view().mapToGlobal(QPointF(local)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&view(), &move);
+    };
+    QTest::mousePress(&view(), Qt::LeftButton, {}, start);
+    moveTo(start + QPoint(1, 1));
+    EXPECT_EQ(moved, QPoint()) << "a twitch moved the panel";
+    const int far = QApplication::startDragDistance() + 5;
+    moveTo(start + QPoint(far, 3));
+    moveTo(start + QPoint(far + 10, 3));
+    EXPECT_EQ(moved, QPoint(far + 10, 3)) << "the panel follows the pointer from where the press was";
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, start + QPoint(far + 10, 3));
+
+    // A press on a control never drags (and, let go off the control, does not press it either).
+    moved = {};
+    const QRectF play = view().controlHitRect(Control::playPause);
+    const QPoint onPlay = play.center().toPoint();
+    const QPoint offPlay(int(play.right() + 4), onPlay.y());
+    QTest::mousePress(&view(), Qt::LeftButton, {}, onPlay);
+    moveTo(offPlay);
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, offPlay);
+    EXPECT_EQ(moved, QPoint());
+    EXPECT_FALSE(viewModel().isStartingNarration());
+}

@@ -1,8 +1,11 @@
 #include "platform/browser/Browser.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QList>
 #include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +14,44 @@ using namespace orvanta;
 namespace {
 
 // Stands in for the desktop's handler of a scheme, so nothing is really opened.
-class UrlCatcher : public QObject
-{
+class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> urls;
 public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
+};
+
+QStringList g_messages;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages.append(message);
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
 };
 
 } // namespace
@@ -31,6 +65,34 @@ TEST(Browser, HandsTheUrlUnchangedToTheDesktop)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), url.toString(QUrl::FullyEncoded));
+}
+
+TEST(Browser, WithoutABrowserFailsAndKeepsTheAddressOutOfTheLog)
+{
+    // No program on the path and no browser named: the desktop finds nothing to start.
+    QTemporaryDir emptyDir;
+    ASSERT_TRUE(emptyDir.isValid());
+    const ScopedEnv path("PATH", QFile::encodeName(emptyDir.path()));
+    const ScopedEnv browser("BROWSER", QByteArray());
+    const ScopedEnv defaultBrowser("DEFAULT_BROWSER", QByteArray());
+    const ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    const ScopedEnv kde("KDE_FULL_SESSION", QByteArray());
+    const ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", QByteArray());
+
+    g_messages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(collect);
+    const QUrl url(
+        QStringLiteral("http://127.0.0.1:9/api/auth/token-exchange?code=secret-one-time-code&next=/purchase"));
+    const bool opened = Browser::system().openUrl(url);
+    // The program's own handler is back in place afterwards.
+    qWarning("after");
+    qInstallMessageHandler(before);
+
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(g_messages.isEmpty());
+    EXPECT_EQ(g_messages.last(), QStringLiteral("after"));
+    for (const QString &message : g_messages)
+        EXPECT_FALSE(message.contains(QLatin1String("secret-one-time-code"))) << message.toStdString();
 }
 
 #include "BrowserTest.moc"
