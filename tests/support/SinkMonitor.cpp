@@ -99,7 +99,7 @@ std::int64_t SinkMonitor::timeOf(std::int64_t frame) const
     return *m_startNs + frame * 1'000'000'000 / kRate;
 }
 
-bool SinkMonitor::waitUntilCovered(std::int64_t until)
+bool SinkMonitor::waitUntilCovered(std::int64_t until, const std::function<bool()> &enough)
 {
     const std::int64_t deadline = nowNs() + std::chrono::nanoseconds(kCoverTimeout).count();
     for (;;) {
@@ -108,6 +108,8 @@ bool SinkMonitor::waitUntilCovered(std::int64_t until)
             if (m_startNs && timeOf(std::int64_t(m_samples.size())) >= until)
                 return true;
         }
+        if (enough && enough())
+            return true;
         if (nowNs() > deadline)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -119,14 +121,21 @@ std::optional<std::int64_t> SinkMonitor::firstLoud(std::int64_t from, int thresh
                                                         std::chrono::milliseconds window)
 {
     const std::int64_t until = from + std::chrono::nanoseconds(window).count();
-    if (!waitUntilCovered(until))
+    // Looked for as the recording arrives: a sound is reported once heard, not at the window's end.
+    std::int64_t next = 0;
+    const auto heard = [&]() -> std::optional<std::int64_t> {
+        std::lock_guard lock(m_mutex);
+        if (!m_startNs)
+            return std::nullopt;
+        next = std::max({next, std::int64_t(0), frameAt(from)});
+        const std::int64_t last = std::min<std::int64_t>(frameAt(until), std::int64_t(m_samples.size()));
+        for (; next < last; ++next)
+            if (std::abs(int(m_samples[size_t(next)])) > threshold)
+                return timeOf(next);
         return std::nullopt;
-    std::lock_guard lock(m_mutex);
-    const std::int64_t last = std::min<std::int64_t>(frameAt(until), std::int64_t(m_samples.size()));
-    for (std::int64_t i = std::max<std::int64_t>(0, frameAt(from)); i < last; ++i)
-        if (std::abs(int(m_samples[size_t(i)])) > threshold)
-            return timeOf(i);
-    return std::nullopt;
+    };
+    waitUntilCovered(until, [&] { return heard().has_value(); });
+    return heard();
 }
 
 std::optional<std::int64_t> SinkMonitor::lastLoud(std::int64_t from, int threshold,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,8 +30,8 @@ public:
     // the monitor flows.
     bool start(const char *sink = nullptr);
 
-    // The time of the first frame louder than threshold in [from, from + window], once the recording
-    // covers it (runs the event loop while it waits); absent when there is none.
+    // The time of the first frame louder than threshold in [from, from + window], as soon as the
+    // recording holds it (runs the event loop while it waits); absent when there is none.
     std::optional<std::int64_t> firstLoud(std::int64_t from, int threshold, std::chrono::milliseconds window);
     // The time just after the last frame louder than threshold in [from, from + window].
     std::optional<std::int64_t> lastLoud(std::int64_t from, int threshold, std::chrono::milliseconds window);
@@ -40,7 +41,8 @@ private:
     static constexpr int kBlockFrames = 120; // 5 ms
 
     void read();
-    bool waitUntilCovered(std::int64_t until);
+    // Waits until the recording reaches until, or enough() holds first.
+    bool waitUntilCovered(std::int64_t until, const std::function<bool()> &enough = {});
     std::int64_t frameAt(std::int64_t ns) const;
     std::int64_t timeOf(std::int64_t frame) const;
 
