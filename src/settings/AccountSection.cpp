@@ -8,7 +8,7 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
-#include "settings/SymbolBadge.h"
+#include "ui/GlowingIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +64,7 @@ QWidget *AccountSection::signedInCard(const QString &email)
     content->addWidget(label(QStringLiteral("Signed In As"), 13, QFont::Medium, Tone::secondary));
     auto *row = hstack(12);
     row->addWidget(
-        new SymbolBadge(QStringLiteral("person.fill"), 40, 16, QFont::Medium, system(SystemColor::green), 0.2));
+        symbolBadge(QStringLiteral("person.fill"), 40, 16, QFont::Medium, system(SystemColor::green), 0.2));
     auto *who = vstack(2);
     who->addWidget(label(email, 13, QFont::Medium));
     who->addWidget(label(QStringLiteral("Account active"), 11, QFont::Normal, system(SystemColor::green)));
