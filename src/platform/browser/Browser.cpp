@@ -1,6 +1,7 @@
 #include "platform/browser/Browser.h"
 
 #include <QDesktopServices>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -13,16 +14,23 @@ namespace {
 
 // Qt's notices when it cannot open an address quote the whole address, and ours carry one-time
 // codes: while a page is handed over, its address is cut out of every message.
+// Messages of other threads may pass through meanwhile: the state is read and written under one lock.
+QMutex g_mutex;
 QtMessageHandler g_previousHandler = nullptr;
 QStringList g_addressForms;
 
 void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     QString text = message;
-    for (const QString &form : std::as_const(g_addressForms))
-        text.replace(form, QStringLiteral("<address>"));
-    if (g_previousHandler) {
-        g_previousHandler(type, context, text);
+    QtMessageHandler previous = nullptr;
+    {
+        const QMutexLocker lock(&g_mutex);
+        for (const QString &form : std::as_const(g_addressForms))
+            text.replace(form, QStringLiteral("<address>"));
+        previous = g_previousHandler;
+    }
+    if (previous) {
+        previous(type, context, text);
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
@@ -32,11 +40,15 @@ class DesktopBrowser final : public Browser {
 public:
     bool openUrl(const QUrl &url) override
     {
-        // Everything here runs on the GUI thread; other threads' messages meanwhile pass through unchanged.
-        g_addressForms = { url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString() };
-        g_addressForms.removeDuplicates();
-        g_previousHandler = qInstallMessageHandler(redactingHandler);
+        QStringList forms = { url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString() };
+        forms.removeDuplicates();
+        {
+            const QMutexLocker lock(&g_mutex);
+            g_addressForms = std::move(forms);
+            g_previousHandler = qInstallMessageHandler(redactingHandler);
+        }
         const bool opened = QDesktopServices::openUrl(url);
+        const QMutexLocker lock(&g_mutex);
         qInstallMessageHandler(g_previousHandler);
         g_previousHandler = nullptr;
         g_addressForms.clear();
