@@ -331,8 +331,14 @@ void AuthManager::startSignIn(AuthProvider provider)
         setCurrentError(AuthError::invalidURL());
         return;
     }
+    if (!m_browser.openUrl(url)) {
+        // No page means no callback: waiting out the timeout would only hold the buttons.
+        logAuth(QStringLiteral("Sign-in is not possible: no browser could be opened"));
+        setIsLoading(false);
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("No browser could be opened for sign-in")));
+        return;
+    }
     m_signInStartedAt = m_clock.monotonicNow();
-    m_browser.openUrl(url);
     // One timer for all sign-ins: a new start replaces the deadline of an earlier one.
     m_signInTimer->start(kSignInTimeout, false, [this] {
         if (m_isLoading)
