@@ -332,10 +332,9 @@ void AuthManager::startSignIn(AuthProvider provider)
         return;
     }
     if (!m_browser.openUrl(url)) {
-        // No page means no callback: waiting out the timeout would only hold the buttons.
-        logAuth(QStringLiteral("Sign-in is not possible: no browser could be opened"));
+        // Nothing will come back: the buttons must not wait for a callback.
         setIsLoading(false);
-        setCurrentError(AuthError::authenticationFailed(QStringLiteral("No browser could be opened for sign-in")));
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("No browser could open the sign-in page")));
         return;
     }
     m_signInStartedAt = m_clock.monotonicNow();

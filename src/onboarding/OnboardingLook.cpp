@@ -2,7 +2,7 @@
 
 #include "onboarding/CapsuleButton.h"
 #include "onboarding/GlowingIcon.h"
-#include "onboarding/RoundedPanel.h"
+#include "ui/RoundedPanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

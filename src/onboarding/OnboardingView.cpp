@@ -10,7 +10,7 @@
 #include "onboarding/OnboardingLook.h"
 #include "onboarding/OnboardingPricing.h"
 #include "onboarding/OnboardingTutorial.h"
-#include "onboarding/RoundedPanel.h"
+#include "ui/RoundedPanel.h"
 #include "onboarding/SymbolView.h"
 #include "platform/clock/Clock.h"
 #include "ui/Animator.h"

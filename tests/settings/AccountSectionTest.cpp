@@ -44,7 +44,7 @@ TEST(AccountSection, ASignInWithoutABrowserShowsWhyAndTheButtonsStayUsable)
     SettingsRig rig;
     rig.account.settle();
     rig.open(SettingsSection::account);
-    const QString error = QStringLiteral("Authentication failed: No browser could be opened for sign-in");
+    const QString error = QStringLiteral("Authentication failed: No browser could open the sign-in page");
     rig.account.browser.succeed = false;
 
     ASSERT_TRUE(click(accountPage(rig), QStringLiteral("Google")));

@@ -6,11 +6,10 @@
 #include <QFile>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -26,37 +25,43 @@ public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-// Sets an environment variable (or removes it, with none) and puts the old value back.
+QStringList g_messages;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages.append(message);
+}
+
+// Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char *name, std::optional<QByteArray> value) : m_name(name)
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
     {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        set(value);
+        m_old = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
-    ~ScopedEnv() { set(m_old); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    void set(const std::optional<QByteArray> &value)
+    ~ScopedEnv()
     {
-        if (value)
-            qputenv(m_name, *value);
+        if (m_had)
+            qputenv(m_name, m_old);
         else
             qunsetenv(m_name);
     }
 
+private:
     const char *m_name;
-    std::optional<QByteArray> m_old;
+    bool m_had;
+    QByteArray m_old;
 };
 
-// A directory for PATH, with an executable xdg-open when asked for (never run here).
-QByteArray pathDirectory(const QTemporaryDir &dir, bool withXdgOpen)
+// A directory for PATH holding an executable of that name when one is given (never run here).
+QByteArray pathWith(const QTemporaryDir &dir, const char *program)
 {
-    if (withXdgOpen) {
-        QFile script(dir.filePath(QStringLiteral("xdg-open")));
+    if (program) {
+        QFile script(dir.filePath(QString::fromLatin1(program)));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nexit 0\n");
         script.close();
@@ -65,55 +70,76 @@ QByteArray pathDirectory(const QTemporaryDir &dir, bool withXdgOpen)
     return QFile::encodeName(dir.path());
 }
 
-const QUrl kExchangeUrl(QStringLiteral("https://orvanta.example/api/auth/token-exchange?code=a%26b&next=/purchase"));
-
 } // namespace
 
-TEST(Browser, HandsTheUrlUnchangedToTheDesktopOnlyWhenItHasAWayToOpenABrowser)
+TEST(Browser, HandsTheUrlUnchangedToTheDesktopOnlyWhenItNamesABrowser)
 {
     struct Case {
         const char *name;
-        bool xdgOpen;
-        std::optional<QByteArray> browserVar;
+        const char *program; // on the path
+        QByteArray browserVar; // null: unset
+        QByteArray defaultBrowserVar;
         bool opens;
     };
     const Case cases[] = {
-        { "xdg-open on the path", true, std::nullopt, true },
-        { "only $BROWSER", false, QByteArray("firefox"), true },
-        { "neither", false, std::nullopt, false },
-        { "an empty $BROWSER", false, QByteArray(), false },
+        { "xdg-open on the path", "xdg-open", QByteArray(), QByteArray(), true },
+        { "a browser by name on the path", "firefox", QByteArray(), QByteArray(), true },
+        { "only $BROWSER", nullptr, QByteArray("sensible-browser"), QByteArray(), true },
+        { "only $DEFAULT_BROWSER", nullptr, QByteArray(), QByteArray("sensible-browser"), true },
+        { "neither", nullptr, QByteArray(), QByteArray(), false },
+        { "an empty $BROWSER", nullptr, QByteArray(""), QByteArray(), false },
+        { "an unrelated program", "true", QByteArray(), QByteArray(), false },
     };
+    const QUrl url(QStringLiteral("https://orvanta.example/api/auth/token-exchange?code=a%26b&next=/purchase"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ScopedEnv path("PATH", pathDirectory(dir, c.xdgOpen));
-        ScopedEnv browserVar("BROWSER", c.browserVar);
+        const ScopedEnv path("PATH", pathWith(dir, c.program));
+        const ScopedEnv browser("BROWSER", c.browserVar);
+        const ScopedEnv defaultBrowser("DEFAULT_BROWSER", c.defaultBrowserVar);
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        const bool opened = Browser::system().openUrl(kExchangeUrl);
+        const bool opened = Browser::system().openUrl(url);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
         EXPECT_EQ(opened, c.opens);
         ASSERT_EQ(catcher.urls.size(), c.opens ? 1 : 0);
         if (c.opens) {
-            EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), kExchangeUrl.toString(QUrl::FullyEncoded));
+            EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), url.toString(QUrl::FullyEncoded));
         }
     }
 }
 
 TEST(Browser, WithoutABrowserFailsAndKeepsTheAddressOutOfTheLog)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ScopedEnv path("PATH", pathDirectory(dir, false));
-    ScopedEnv browserVar("BROWSER", std::nullopt);
-    const QUrl url(QStringLiteral("http://127.0.0.1:9/api/auth/token-exchange?code=one-time-code&next=/purchase"));
-    StderrCapture log;
+    // No program on the path and no browser named: the desktop finds nothing to start.
+    QTemporaryDir emptyDir;
+    ASSERT_TRUE(emptyDir.isValid());
+    const ScopedEnv path("PATH", QFile::encodeName(emptyDir.path()));
+    const ScopedEnv browser("BROWSER", QByteArray());
+    const ScopedEnv defaultBrowser("DEFAULT_BROWSER", QByteArray());
+    const ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    const ScopedEnv kde("KDE_FULL_SESSION", QByteArray());
+    const ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", QByteArray());
 
-    EXPECT_FALSE(Browser::system().openUrl(url));
-    EXPECT_FALSE(log.text().contains(QStringLiteral("one-time-code"))) << log.text().toStdString();
-    EXPECT_FALSE(log.text().contains(QStringLiteral("token-exchange"))) << log.text().toStdString();
+    StderrCapture log;
+    g_messages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(collect);
+    const QUrl url(
+        QStringLiteral("http://127.0.0.1:9/api/auth/token-exchange?code=secret-one-time-code&next=/purchase"));
+    const bool opened = Browser::system().openUrl(url);
+    // The program's own handler is back in place afterwards.
+    qWarning("after");
+    qInstallMessageHandler(before);
+
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(g_messages.isEmpty());
+    EXPECT_EQ(g_messages.last(), QStringLiteral("after"));
+    for (const QString &message : g_messages)
+        EXPECT_FALSE(message.contains(QLatin1String("secret-one-time-code"))) << message.toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("secret-one-time-code"))) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("token-exchange"))) << log.text().toStdString();
 }
 
 #include "BrowserTest.moc"

@@ -1,4 +1,4 @@
-#include "settings/FlowLayout.h"
+#include "ui/FlowLayout.h"
 
 #include <QWidget>
 
@@ -82,4 +82,29 @@ TEST(FlowLayoutWidgets, PlacesChildrenFromTheRectangleOriginAndReportsHeightForW
     EXPECT_EQ(chips[0]->geometry(), QRect(10, 5, 50, 20));
     EXPECT_EQ(chips[1]->geometry(), QRect(66, 5, 50, 20));
     EXPECT_EQ(chips[2]->geometry(), QRect(10, 31, 50, 20));
+}
+
+TEST(FlowLayoutWidgets, KeepsItsMarginsClear)
+{
+    QWidget host;
+    auto *layout = new FlowLayout(kSpacing);
+    layout->setContentsMargins(16, 8, 16, 8);
+    host.setLayout(layout);
+    QList<QWidget *> chips;
+    for (int i = 0; i < 3; ++i) {
+        auto *chip = new QWidget;
+        chip->setFixedSize(50, 20);
+        layout->addWidget(chip);
+        chips.append(chip);
+    }
+    // 106 inside the margins holds two chips a row.
+    EXPECT_EQ(layout->heightForWidth(138), 62);
+    EXPECT_EQ(layout->heightForWidth(137), 88);
+    EXPECT_EQ(layout->sizeHint(), QSize(194, 36));
+    EXPECT_EQ(layout->minimumSize(), QSize(82, 16));
+
+    layout->setGeometry(QRect(0, 0, 138, 100));
+    EXPECT_EQ(chips[0]->geometry(), QRect(16, 8, 50, 20));
+    EXPECT_EQ(chips[1]->geometry(), QRect(72, 8, 50, 20));
+    EXPECT_EQ(chips[2]->geometry(), QRect(16, 34, 50, 20));
 }
