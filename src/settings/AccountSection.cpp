@@ -27,6 +27,7 @@ AccountSection::AccountSection(SettingsServices &services, QWidget *parent) : Se
             refreshBalanceIfSignedIn();
     });
     connect(&services.balance, &BalanceManager::balanceSecondsChanged, this, [this] { rebuild(); });
+    connect(&services.auth, &AuthManager::currentErrorChanged, this, [this] { rebuild(); });
     m_accessTokenStored = services.keychain.get(KeychainKey::accessToken).has_value();
     rebuild();
 }
@@ -137,6 +138,14 @@ QWidget *AccountSection::notSignedInCard()
         Palette::white(0.1), Palette::white(0.2), AuthProvider::google));
     buttons->addStretch();
     inner->addLayout(buttons);
+    // A sign-in that could not even start (no browser) would otherwise look like a click that did nothing.
+    if (const auto error = m_services.auth.currentError()) {
+        auto *text = label(error->errorDescription(), 11, QFont::Normal, system(SystemColor::red));
+        text->setObjectName(QStringLiteral("signInError"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        inner->addWidget(text);
+    }
     content->addLayout(inner);
     return new SettingsCard(content);
 }
