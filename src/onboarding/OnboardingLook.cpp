@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingLook.h"
 
 #include "onboarding/CapsuleButton.h"
-#include "onboarding/GlowingIcon.h"
+#include "ui/GlowingIcon.h"
 #include "ui/RoundedPanel.h"
 
 #include <QLabel>

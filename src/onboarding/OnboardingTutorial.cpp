@@ -6,7 +6,7 @@
 #include "narration/WidgetTheme.h"
 #include "onboarding/CapsuleButton.h"
 #include "onboarding/ChoiceTile.h"
-#include "onboarding/GlowingIcon.h"
+#include "ui/GlowingIcon.h"
 #include "onboarding/GradientBar.h"
 #include "onboarding/OnboardingLook.h"
 #include "onboarding/OnboardingViewModel.h"

@@ -6,7 +6,7 @@
 #include "app/HotkeyManager.h"
 #include "narration/SpeechManager.h"
 #include "onboarding/CapsuleButton.h"
-#include "onboarding/GlowingIcon.h"
+#include "ui/GlowingIcon.h"
 #include "onboarding/OnboardingLook.h"
 #include "onboarding/OnboardingPricing.h"
 #include "onboarding/OnboardingTutorial.h"

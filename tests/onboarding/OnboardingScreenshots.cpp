@@ -41,6 +41,11 @@ void run(Shooter &shooter)
     shooter.shoot(rig, QStringLiteral("02-sign-in"));
     m.setSignInError(QStringLiteral("Authentication failed: Failed to fetch user info"));
     shooter.shoot(rig, QStringLiteral("02-sign-in-error"));
+    rig.account.browser.succeed = false;
+    rig.account.authManager->startSignIn(AuthProvider::google);
+    rig.settle();
+    shooter.shoot(rig, QStringLiteral("02-sign-in-no-browser"));
+    rig.account.browser.succeed = true;
     rig.account.authManager->startSignIn(AuthProvider::google);
     m.setSignInError(std::nullopt);
     shooter.shoot(rig, QStringLiteral("02-sign-in-signing-in"));

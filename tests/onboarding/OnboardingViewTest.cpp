@@ -148,6 +148,25 @@ TEST_F(OnboardingWindow, EachStepShowsItsOwnButtonsEnabledAsItsStateAllows)
     rig.time.advance(AuthManager::kSignInTimeout);
 }
 
+TEST_F(OnboardingWindow, ASignInWithoutABrowserShowsItsErrorAtOnceWithTheButtonsUsable)
+{
+    rig.goTo(OnboardingStep::signIn);
+    rig.account.browser.succeed = false;
+    click("googleButton");
+    EXPECT_EQ(shownButtons(),
+        (std::map<std::string, bool> { { "backButton", true }, { "appleButton", true }, { "googleButton", true } }));
+    EXPECT_FALSE(rig.find<QWidget>("signInError")->isHidden());
+    EXPECT_EQ(
+        labelText("signInError"), QStringLiteral("Authentication failed: No browser could open the sign-in page"));
+    EXPECT_EQ(step(), OnboardingStep::signIn);
+
+    rig.account.browser.succeed = true;
+    click("appleButton");
+    EXPECT_TRUE(rig.find<QWidget>("signInError")->isHidden());
+    EXPECT_FALSE(rig.find<QWidget>("appleButton")->isEnabled());
+    rig.time.advance(AuthManager::kSignInTimeout);
+}
+
 TEST_F(OnboardingWindow, TheButtonsLeadThroughTheFlowAndADimmedOneIgnoresClicks)
 {
     EXPECT_TRUE(rig.find<QWidget>("backButton")->isHidden());

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +37,30 @@ void redactingHandler(QtMsgType type, const QMessageLogContext &context, const Q
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
+// Qt looks for xdg-open, a browser named in $DEFAULT_BROWSER or $BROWSER, the desktop's own opener
+// and a few browsers by name; when it finds none it only logs the address. The same search is made
+// here first, so Qt is not asked at all then.
+bool desktopNamesABrowser()
+{
+    for (const char *variable : { "DEFAULT_BROWSER", "BROWSER" }) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    const char *const programs[]
+        = { "xdg-open", "kfmclient", "gnome-open", "google-chrome", "firefox", "mozilla", "opera" };
+    for (const char *program : programs) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 class DesktopBrowser final : public Browser {
 public:
     bool openUrl(const QUrl &url) override
     {
+        if (!desktopNamesABrowser())
+            return false;
         QStringList forms = { url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString() };
         forms.removeDuplicates();
         {

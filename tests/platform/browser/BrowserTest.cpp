@@ -1,5 +1,7 @@
 #include "platform/browser/Browser.h"
 
+#include "StderrCapture.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvanta;
+using namespace orvanta::test;
 
 namespace {
 
@@ -54,17 +57,58 @@ private:
     QByteArray m_old;
 };
 
+// A directory for PATH holding an executable of that name when one is given (never run here).
+QByteArray pathWith(const QTemporaryDir &dir, const char *program)
+{
+    if (program) {
+        QFile script(dir.filePath(QString::fromLatin1(program)));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return QFile::encodeName(dir.path());
+}
+
 } // namespace
 
-TEST(Browser, HandsTheUrlUnchangedToTheDesktop)
+TEST(Browser, HandsTheUrlUnchangedToTheDesktopOnlyWhenItNamesABrowser)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    struct Case {
+        const char *name;
+        const char *program; // on the path
+        QByteArray browserVar; // null: unset
+        QByteArray defaultBrowserVar;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "xdg-open on the path", "xdg-open", QByteArray(), QByteArray(), true },
+        { "a browser by name on the path", "firefox", QByteArray(), QByteArray(), true },
+        { "only $BROWSER", nullptr, QByteArray("sensible-browser"), QByteArray(), true },
+        { "only $DEFAULT_BROWSER", nullptr, QByteArray(), QByteArray("sensible-browser"), true },
+        { "neither", nullptr, QByteArray(), QByteArray(), false },
+        { "an empty $BROWSER", nullptr, QByteArray(""), QByteArray(), false },
+        { "an unrelated program", "true", QByteArray(), QByteArray(), false },
+    };
     const QUrl url(QStringLiteral("https://orvanta.example/api/auth/token-exchange?code=a%26b&next=/purchase"));
-    EXPECT_TRUE(Browser::system().openUrl(url));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), url.toString(QUrl::FullyEncoded));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const ScopedEnv path("PATH", pathWith(dir, c.program));
+        const ScopedEnv browser("BROWSER", c.browserVar);
+        const ScopedEnv defaultBrowser("DEFAULT_BROWSER", c.defaultBrowserVar);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        const bool opened = Browser::system().openUrl(url);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+        EXPECT_EQ(opened, c.opens);
+        ASSERT_EQ(catcher.urls.size(), c.opens ? 1 : 0);
+        if (c.opens) {
+            EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), url.toString(QUrl::FullyEncoded));
+        }
+    }
 }
 
 TEST(Browser, WithoutABrowserFailsAndKeepsTheAddressOutOfTheLog)
@@ -79,6 +123,7 @@ TEST(Browser, WithoutABrowserFailsAndKeepsTheAddressOutOfTheLog)
     const ScopedEnv kde("KDE_FULL_SESSION", QByteArray());
     const ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", QByteArray());
 
+    StderrCapture log;
     g_messages.clear();
     const QtMessageHandler before = qInstallMessageHandler(collect);
     const QUrl url(
@@ -93,6 +138,8 @@ TEST(Browser, WithoutABrowserFailsAndKeepsTheAddressOutOfTheLog)
     EXPECT_EQ(g_messages.last(), QStringLiteral("after"));
     for (const QString &message : g_messages)
         EXPECT_FALSE(message.contains(QLatin1String("secret-one-time-code"))) << message.toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("secret-one-time-code"))) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("token-exchange"))) << log.text().toStdString();
 }
 
 #include "BrowserTest.moc"
