@@ -462,19 +462,23 @@ QRegion FloatingWidgetView::frameRegion()
 
 QRegion FloatingWidgetView::ringRegion() const
 {
-    // Bands along the top and bottom edges down to where the corners end, and strips down the sides
-    // between them: few rectangles (each is its own transfer to the X server), none of them tall.
+    // Strips along the edges and squares over the rounded corners: few rectangles (each is its own
+    // transfer to the X server), none tall, and clear of the content between them.
     const QRectF pill = pillRect();
     const QRectF outer = pill.adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack);
-    const double corner = std::max(pillCornerRadius(), kRingReach) + kRegionSlack;
-    if (2 * corner >= outer.height() || 2 * kRingReach >= pill.width())
+    const double corner = std::max(pillCornerRadius(), kRingReach);
+    if (2 * corner >= pill.height() || 2 * corner >= pill.width())
         return outer.toAlignedRect();
+    const double side = kRegionSlack + kRingReach, square = kRegionSlack + corner;
     QRegion region;
-    region += QRectF(outer.left(), outer.top(), outer.width(), corner).toAlignedRect();
-    region += QRectF(outer.left(), outer.bottom() - corner, outer.width(), corner).toAlignedRect();
-    const QRectF sides(outer.left(), outer.top() + corner, kRegionSlack + kRingReach, outer.height() - 2 * corner);
-    region += sides.toAlignedRect();
-    region += sides.translated(outer.width() - sides.width(), 0).toAlignedRect();
+    region += QRectF(outer.left(), outer.top(), outer.width(), side).toAlignedRect();
+    region += QRectF(outer.left(), outer.bottom() - side, outer.width(), side).toAlignedRect();
+    region += QRectF(outer.left(), outer.top(), side, outer.height()).toAlignedRect();
+    region += QRectF(outer.right() - side, outer.top(), side, outer.height()).toAlignedRect();
+    for (const QPointF &at : {outer.topLeft(), QPointF(outer.right() - square, outer.top()),
+                              QPointF(outer.left(), outer.bottom() - square),
+                              QPointF(outer.right() - square, outer.bottom() - square)})
+        region += QRectF(at, QSizeF(square, square)).toAlignedRect();
     return region;
 }
 
@@ -494,8 +498,9 @@ QPointF FloatingWidgetView::compactWaveCentre() const
 QRect FloatingWidgetView::progressRowRect() const
 {
     const QRectF slider = sliderRect();
-    return slider.adjusted(0, 0, 0, L::progressSpacing + L::timeLineHeight)
-        .adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack)
+    // The groove's ends are round and the times sit inside the slider's width: a pixel of slack at
+    // the sides keeps the row clear of the border's corner squares.
+    return slider.adjusted(-1, -kRegionSlack, 1, L::progressSpacing + L::timeLineHeight + kRegionSlack)
         .toAlignedRect();
 }
 
