@@ -331,8 +331,13 @@ void AuthManager::startSignIn(AuthProvider provider)
         setCurrentError(AuthError::invalidURL());
         return;
     }
+    if (!m_browser.openUrl(url)) {
+        // Nothing will come back: the buttons must not wait for a callback.
+        setIsLoading(false);
+        setCurrentError(AuthError::authenticationFailed(QStringLiteral("No browser could open the sign-in page")));
+        return;
+    }
     m_signInStartedAt = m_clock.monotonicNow();
-    m_browser.openUrl(url);
     // One timer for all sign-ins: a new start replaces the deadline of an earlier one.
     m_signInTimer->start(kSignInTimeout, false, [this] {
         if (m_isLoading)

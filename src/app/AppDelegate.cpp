@@ -10,6 +10,7 @@
 #include "app/UrlRoute.h"
 #include "narration/TextCaptureManager.h"
 #include "onboarding/OnboardingView.h"
+#include "onboarding/OnboardingWindow.h"
 #include "platform/config/Config.h"
 #include "settings/SettingsView.h"
 #include "widget/FloatingWindowController.h"
@@ -98,11 +99,8 @@ bool AppDelegate::shouldShowOnboarding() const
 void AppDelegate::showOnboarding()
 {
     QWidget *view = m_env.makeOnboardingView();
-    // Title and close button only: neither resizable nor minimisable.
-    auto *window = windowAround(view, QStringLiteral("Orvanta"),
-                                Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                    | Qt::WindowCloseButtonHint);
-    window->setFixedSize(view->size().expandedTo(view->minimumSize()));
+    // Title and close button only, on its own bar: neither resizable nor minimisable.
+    QWidget *window = makeOnboardingWindow(view, QStringLiteral("Orvanta"));
     centerWindow(*window);
     window->show();
     delete m_onboardingWindow;

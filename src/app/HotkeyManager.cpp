@@ -28,7 +28,7 @@ const ShortcutInfo &info(Shortcut shortcut)
 {
     using M = HotkeyManager;
     static const std::array<ShortcutInfo, HotkeyManager::kShortcutCount> table = { {
-        { M::kKeyCodeKey, M::kModifiersKey, HotkeyKey::s, &M::currentKeyChanged, &M::currentModifiersChanged },
+        { M::kKeyCodeKey, M::kModifiersKey, M::defaultKey, &M::currentKeyChanged, &M::currentModifiersChanged },
         { M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e, &M::playPauseKeyChanged,
             &M::playPauseModifiersChanged },
         { M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged, &M::stopModifiersChanged },
@@ -104,6 +104,11 @@ unsigned serviceModifiers(Modifiers modifiers)
 }
 
 } // namespace
+
+HotkeyKey HotkeyManager::defaultKeyFor(Shortcut shortcut)
+{
+    return info(shortcut).defaultKey;
+}
 
 HotkeyManager::HotkeyManager(
     HotkeyService &service, TextCaptureManager &capture, SpeechManager &speech, QObject *parent)

@@ -67,6 +67,8 @@ public:
 
     static constexpr HotkeyKey defaultKey = HotkeyKey::s;
     static constexpr Modifiers defaultModifiers = ModifierFlag::option | ModifierFlag::command;
+    // The key a shortcut starts with and goes back to (with defaultModifiers); the trigger's is defaultKey.
+    static HotkeyKey defaultKeyFor(Shortcut shortcut);
 
     // Loads the six pairs from the settings (falling back to the defaults one value at a time),
     // stores them back and registers them.

@@ -95,6 +95,11 @@ void UpdateChecker::answer(const UpdateCheckResult &result, bool userInitiated)
         m_dialog->showResult(result);
 }
 
+UpdateDialog *UpdateChecker::dialog() const
+{
+    return m_dialog;
+}
+
 UpdateDialog &UpdateChecker::ensureDialog()
 {
     if (!m_dialog) {

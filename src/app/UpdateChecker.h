@@ -44,7 +44,7 @@ public:
 
     bool isChecking() const { return m_checking; }
     // The dialog while it is open.
-    UpdateDialog *dialog() const { return m_dialog; }
+    UpdateDialog *dialog() const;
 
 Q_SIGNALS:
     void checkingChanged();

@@ -57,8 +57,9 @@ Task<std::optional<QString>> TextCaptureManager::runCapture()
         co_return own;
 
     if (m_selection.isAvailable()) {
-        // What is selected is the PRIMARY selection: no keystroke, the clipboard untouched.
-        if (m_selection.hasOwner(SelectionKind::primary))
+        // What is selected is the PRIMARY selection: no keystroke, the clipboard untouched. Unless this
+        // program holds it: that is a selection left in one of its windows, not the focused one's.
+        if (m_selection.hasOwner(SelectionKind::primary) && !m_clipboard->ownsSelection())
             co_return co_await readSelectionText(SelectionKind::primary);
         if (isTerminal(m_selection.focusedWindowClass()))
             co_return std::nullopt;

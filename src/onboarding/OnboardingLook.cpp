@@ -1,8 +1,8 @@
 #include "onboarding/OnboardingLook.h"
 
 #include "onboarding/CapsuleButton.h"
-#include "onboarding/GlowingIcon.h"
-#include "onboarding/RoundedPanel.h"
+#include "ui/GlowingIcon.h"
+#include "ui/RoundedPanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "onboarding/CapsuleButton.h"
 #include "onboarding/ChoiceTile.h"
-#include "onboarding/GlowingIcon.h"
+#include "ui/GlowingIcon.h"
 #include "onboarding/OnboardingLook.h"
 #include "onboarding/OnboardingViewModel.h"
 

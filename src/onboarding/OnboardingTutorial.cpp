@@ -6,14 +6,14 @@
 #include "narration/WidgetTheme.h"
 #include "onboarding/CapsuleButton.h"
 #include "onboarding/ChoiceTile.h"
-#include "onboarding/GlowingIcon.h"
+#include "ui/GlowingIcon.h"
 #include "onboarding/GradientBar.h"
 #include "onboarding/OnboardingLook.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "onboarding/RoundedPanel.h"
+#include "ui/RoundedPanel.h"
 #include "onboarding/SelectableTextView.h"
 #include "onboarding/SymbolView.h"
-#include "onboarding/WrappingLayout.h"
+#include "ui/FlowLayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -221,7 +221,7 @@ QWidget *OnboardingTutorial::buildVoice()
     auto *column = centredColumn(page, kPhaseSpacing);
     column->addWidget(phaseHeader(QStringLiteral("Choose your voice"),
         QStringLiteral("Pick a voice that sounds right to you"), kHeaderSpacing, page));
-    auto *flow = new WrappingLayout(6);
+    auto *flow = new FlowLayout(6);
     for (const QString &voice : SpeechManager::availableVoices())
         flow->addWidget(voiceChip(voice));
     column->addWidget(paddedPanel(page, kPanelPadding, flow));

@@ -8,7 +8,7 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
-#include "settings/SymbolBadge.h"
+#include "ui/GlowingIcon.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -117,7 +117,7 @@ void AboutSection::build(QVBoxLayout *column)
     permissions->addWidget(label(QStringLiteral("Permissions"), 13, QFont::Medium, Tone::secondary));
     auto *row = hstack(12);
     row->addWidget(
-        new SymbolBadge(QStringLiteral("hand.tap.fill"), 36, 14, QFont::DemiBold, system(SystemColor::blue), 0.15));
+        symbolBadge(QStringLiteral("hand.tap.fill"), 36, 14, QFont::DemiBold, system(SystemColor::blue), 0.15));
     auto *texts = vstack(2);
     texts->addWidget(label(QStringLiteral("Accessibility"), 13, QFont::Medium));
     texts->addWidget(label(QStringLiteral("Read selected text from other apps"), 11, QFont::Normal, Tone::secondary));

@@ -8,7 +8,7 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
-#include "settings/SymbolBadge.h"
+#include "ui/GlowingIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +27,7 @@ AccountSection::AccountSection(SettingsServices &services, QWidget *parent) : Se
             refreshBalanceIfSignedIn();
     });
     connect(&services.balance, &BalanceManager::balanceSecondsChanged, this, [this] { rebuild(); });
+    connect(&services.auth, &AuthManager::currentErrorChanged, this, [this] { rebuild(); });
     m_accessTokenStored = services.keychain.get(KeychainKey::accessToken).has_value();
     rebuild();
 }
@@ -64,7 +65,7 @@ QWidget *AccountSection::signedInCard(const QString &email)
     content->addWidget(label(QStringLiteral("Signed In As"), 13, QFont::Medium, Tone::secondary));
     auto *row = hstack(12);
     row->addWidget(
-        new SymbolBadge(QStringLiteral("person.fill"), 40, 16, QFont::Medium, system(SystemColor::green), 0.2));
+        symbolBadge(QStringLiteral("person.fill"), 40, 16, QFont::Medium, system(SystemColor::green), 0.2));
     auto *who = vstack(2);
     who->addWidget(label(email, 13, QFont::Medium));
     who->addWidget(label(QStringLiteral("Account active"), 11, QFont::Normal, system(SystemColor::green)));
@@ -137,6 +138,14 @@ QWidget *AccountSection::notSignedInCard()
         Palette::white(0.1), Palette::white(0.2), AuthProvider::google));
     buttons->addStretch();
     inner->addLayout(buttons);
+    // A sign-in that could not even start (no browser) would otherwise look like a click that did nothing.
+    if (const auto error = m_services.auth.currentError()) {
+        auto *text = label(error->errorDescription(), 11, QFont::Normal, system(SystemColor::red));
+        text->setObjectName(QStringLiteral("signInError"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        inner->addWidget(text);
+    }
     content->addLayout(inner);
     return new SettingsCard(content);
 }

@@ -4,7 +4,7 @@
 #include "narration/WidgetTheme.h"
 #include "settings/ChipGroup.h"
 #include "settings/FilledButton.h"
-#include "settings/FlowLayout.h"
+#include "ui/FlowLayout.h"
 #include "settings/SettingsButtons.h"
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"

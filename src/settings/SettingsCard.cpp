@@ -1,16 +1,23 @@
 #include "settings/SettingsCard.h"
 
 #include "settings/SettingsStyle.h"
+#include "ui/Palette.h"
 
 #include <QLabel>
 #include <QLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace orvanta {
 
-SettingsCard::SettingsCard(QLayout *content, QWidget *parent) : QWidget(parent)
+namespace {
+
+constexpr double kFillOpacity = 0.05;
+constexpr double kBorderOpacity = 0.08;
+
+} // namespace
+
+SettingsCard::SettingsCard(QLayout *content, QWidget *parent)
+    : RoundedPanel(kCornerRadius, Palette::white(kFillOpacity), Palette::white(kBorderOpacity), 1, parent)
 {
     content->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     setLayout(content);
@@ -25,16 +32,6 @@ SettingsCard *SettingsCard::chipRow(const QString &title, QLayout *chips, const 
     content->addLayout(chips);
     content->addWidget(label(description, 11, QFont::Normal, Tone::tertiary));
     return new SettingsCard(content);
-}
-
-void SettingsCard::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(Palette::white(0.08), 1));
-    p.setBrush(Palette::white(0.05));
-    p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
 }
 
 } // namespace orvanta

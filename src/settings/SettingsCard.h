@@ -3,13 +3,13 @@
 // A block of settings: its content on a faintly lighter rounded panel with a hairline border, as wide
 // as the page, 16 points inside.
 
-#include <QWidget>
+#include "ui/RoundedPanel.h"
 
 class QLayout;
 
 namespace orvanta {
 
-class SettingsCard : public QWidget {
+class SettingsCard : public RoundedPanel {
     Q_OBJECT
 
 public:
@@ -21,9 +21,6 @@ public:
 
     // The card of a chip row: its title, the chips and a note below them.
     static SettingsCard *chipRow(const QString &title, QLayout *chips, const QString &description);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace orvanta

@@ -6,7 +6,6 @@
 #include "app/AccessibilitySettings.h"
 #include "app/HotkeyManager.h"
 #include "app/UpdateChecker.h"
-#include "app/UpdateDialog.h" // completes the checker's dialog pointer
 #include "narration/HistoryManager.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"

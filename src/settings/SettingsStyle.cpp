@@ -1,5 +1,6 @@
 #include "settings/SettingsStyle.h"
 
+#include "ui/GlowingIcon.h"
 #include "ui/Symbols.h"
 #include "ui/TextStyles.h"
 
@@ -90,6 +91,20 @@ void setSymbolColor(QLabel *symbol, const QColor &color)
         QFont::Weight(symbol->property(kSymbolWeight).toInt()));
     symbol->setPixmap(pixmap);
     symbol->setMinimumSize(size, size);
+}
+
+GlowingIcon *symbolBadge(
+    const QString &name, int diameter, int symbolSize, QFont::Weight weight, const QColor &color, double fillOpacity)
+{
+    GlowingIcon::Look look;
+    look.symbol = name;
+    look.symbolColor = color;
+    look.symbolSize = symbolSize;
+    look.glowColor = Palette::withOpacity(color, fillOpacity);
+    look.glowDiameter = diameter;
+    look.solid = true;
+    look.symbolWeight = weight;
+    return new GlowingIcon(look);
 }
 
 QVBoxLayout *vstack(int spacing, QWidget *owner)

@@ -15,6 +15,10 @@ class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 
+namespace orvanta {
+class GlowingIcon;
+}
+
 namespace orvanta::settings {
 
 enum class Tone { primary, secondary, tertiary, plain };
@@ -40,6 +44,9 @@ QLabel *symbol(const QString &name, int size, const QColor &color, QFont::Weight
     QWidget *parent = nullptr);
 // Paints the symbol again in another colour (a chip changing its selection).
 void setSymbolColor(QLabel *symbol, const QColor &color);
+// A symbol centred on a faintly filled circle of its colour (the avatar, the permission badge).
+GlowingIcon *symbolBadge(
+    const QString &name, int diameter, int symbolSize, QFont::Weight weight, const QColor &color, double fillOpacity);
 
 QVBoxLayout *vstack(int spacing, QWidget *owner = nullptr);
 QHBoxLayout *hstack(int spacing, QWidget *owner = nullptr);

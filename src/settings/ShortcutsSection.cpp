@@ -21,25 +21,6 @@ constexpr int kRowLabelWidth = 100;
 
 } // namespace
 
-HotkeyKey ShortcutsSection::defaultKey(Shortcut shortcut)
-{
-    switch (shortcut) {
-    case Shortcut::trigger:
-        return HotkeyManager::defaultKey;
-    case Shortcut::playPause:
-        return HotkeyKey::e;
-    case Shortcut::stop:
-        return HotkeyKey::q;
-    case Shortcut::skipBack:
-        return HotkeyKey::w;
-    case Shortcut::skipForward:
-        return HotkeyKey::r;
-    case Shortcut::cycleSpeed:
-        break;
-    }
-    return HotkeyKey::t;
-}
-
 ShortcutsSection::ShortcutsSection(SettingsServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
     auto *column = vstack(16, this);
@@ -64,7 +45,7 @@ ShortcutsSection::ShortcutsSection(SettingsServices &services, QWidget *parent) 
 
 void ShortcutsSection::reset(Shortcut shortcut)
 {
-    m_services.hotkeys.update(shortcut, defaultKey(shortcut), HotkeyManager::defaultModifiers);
+    m_services.hotkeys.update(shortcut, HotkeyManager::defaultKeyFor(shortcut), HotkeyManager::defaultModifiers);
 }
 
 ShortcutsSection::Row ShortcutsSection::makeRow(Shortcut shortcut, bool trigger)

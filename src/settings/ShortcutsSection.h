@@ -22,8 +22,6 @@ class ShortcutsSection : public QWidget {
 public:
     using Shortcut = HotkeyManager::Shortcut;
 
-    static HotkeyKey defaultKey(Shortcut shortcut);
-
     explicit ShortcutsSection(SettingsServices &services, QWidget *parent = nullptr);
 
     ShortcutRecorder *recorder(Shortcut shortcut) const { return m_rows[std::size_t(shortcut)].recorder; }

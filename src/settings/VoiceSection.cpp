@@ -3,7 +3,7 @@
 #include "narration/SpeechManager.h"
 #include "settings/ChipGroup.h"
 #include "settings/FilledButton.h"
-#include "settings/FlowLayout.h"
+#include "ui/FlowLayout.h"
 #include "settings/HistoryText.h"
 #include "settings/SettingsButtons.h"
 #include "settings/SettingsCard.h"

@@ -55,6 +55,34 @@ TEST_F(SignIn, AnAuthorizeAddressThatCannotBeFormedIsReportedAndOpensNothing)
     EXPECT_EQ(time.activeTimerCount(), 0);
 }
 
+TEST_F(SignIn, ABrowserThatDoesNotOpenEndsLoadingWithAnErrorAndHonoursNoCallback)
+{
+    auth.addAccessToken("AT", kEmail);
+    const QString callback = QString::fromLatin1(kCallback) + "#access_token=AT&refresh_token=RT";
+    browser.succeed = false;
+    auto manager = makeAuthManager();
+    QSignalSpy loading(manager.get(), &AuthManager::isLoadingChanged);
+    manager->startSignIn(AuthProvider::google);
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_FALSE(manager->isLoading());
+    EXPECT_EQ(loading.count(), 2);
+    EXPECT_EQ(errorText(*manager), "Authentication failed: No browser could open the sign-in page");
+    EXPECT_EQ(time.activeTimerCount(), 0);
+    // No page was shown, so a callback answers nothing begun here.
+    manager->handleAuthCallback(callback);
+    drainEvents();
+    EXPECT_EQ(manager->state(), AuthState::signedOut());
+    EXPECT_EQ(store.size(), 0u);
+
+    // Once a browser opens, the next sign-in starts afresh and completes.
+    browser.succeed = true;
+    manager->startSignIn(AuthProvider::google);
+    EXPECT_TRUE(manager->isLoading());
+    EXPECT_EQ(manager->currentError(), std::nullopt);
+    manager->handleAuthCallback(callback);
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+}
+
 TEST_F(SignIn, WithoutACallbackLoadingEndsAfterSixtySecondsAndAnEarlierTimerNeverEndsALaterSignIn)
 {
     auto manager = makeAuthManager();

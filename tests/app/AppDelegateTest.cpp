@@ -9,6 +9,7 @@
 #include "app/AppEvents.h"
 #include "app/LaunchDecision.h"
 #include "app/OrvantaApp.h"
+#include "onboarding/OnboardingWindow.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -137,7 +138,7 @@ TEST_F(AppDelegateTest, LaunchOpensOnboardingOrRunsTheSetup)
         if (c.onboarding) {
             QWidget *window = delegate->onboardingWindow();
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvanta")) << c.name;
-            EXPECT_EQ(window->size(), QSize(550, 520)) << c.name;
+            EXPECT_EQ(window->size(), QSize(550, 520 + OnboardingTitleBar::kHeight)) << c.name;
             EXPECT_EQ(window->minimumSize(), window->maximumSize()) << c.name;
             EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint) << c.name;
             EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint) << c.name;

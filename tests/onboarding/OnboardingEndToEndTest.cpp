@@ -124,6 +124,8 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
 
     BrowserRecorder browser;
     const BrowserHandlers handlers(browser);
+    // Pages are handed over only on a desktop that names a browser; the recorder takes them first.
+    qputenv("BROWSER", "browser-recorded-by-the-test");
 
     // As main() does it.
     OrvantaApp::configureApplication();

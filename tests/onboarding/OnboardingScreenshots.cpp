@@ -32,7 +32,7 @@ void run(Shooter &shooter)
 {
     OnboardingViewRig rig;
     rig.permitted = false;
-    rig.services.signIn(5400, 90);
+    rig.account.signIn(5400, 90);
     OnboardingView &view = rig.makeView();
     OnboardingViewModel &m = rig.model();
 
@@ -41,7 +41,12 @@ void run(Shooter &shooter)
     shooter.shoot(rig, QStringLiteral("02-sign-in"));
     m.setSignInError(QStringLiteral("Authentication failed: Failed to fetch user info"));
     shooter.shoot(rig, QStringLiteral("02-sign-in-error"));
-    rig.services.authManager->startSignIn(AuthProvider::google);
+    rig.account.browser.succeed = false;
+    rig.account.authManager->startSignIn(AuthProvider::google);
+    rig.settle();
+    shooter.shoot(rig, QStringLiteral("02-sign-in-no-browser"));
+    rig.account.browser.succeed = true;
+    rig.account.authManager->startSignIn(AuthProvider::google);
     m.setSignInError(std::nullopt);
     shooter.shoot(rig, QStringLiteral("02-sign-in-signing-in"));
     rig.time.advance(AuthManager::kSignInTimeout);
@@ -90,7 +95,7 @@ void run(Shooter &shooter)
     m.setSelectedPackage(OnboardingPackage::withId(QStringLiteral("pro")));
     ScriptedResponse slow = ScriptedResponse::json(200, R"({"code":"c"})");
     slow.silent = true;
-    rig.services.backend.http().enqueue("POST", FakeBackendServer::kGenerateCodePath, slow);
+    rig.account.backend.http().enqueue("POST", FakeBackendServer::kGenerateCodePath, slow);
     m.purchase(QStringLiteral("pro"));
     shooter.shoot(rig, QStringLiteral("06-pricing-opening"));
     m.finishPurchase(QStringLiteral("Failed to generate authentication code"));
@@ -102,7 +107,7 @@ void run(Shooter &shooter)
     shooter.shoot(rig, QStringLiteral("07-confirmation"));
     rig.goTo(OnboardingStep::completion);
     shooter.shoot(rig, QStringLiteral("08-completion"));
-    rig.services.backend.http().stop();
+    rig.account.backend.http().stop();
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST(OnboardingTutorialOnX11, TheShortcutReadsExactlyTheSelectedPartOfTheSampleA
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     OnboardingViewRig rig;
-    rig.services.signIn();
+    rig.account.signIn();
     OnboardingView &view = rig.makeView();
     ASSERT_TRUE(rig.hotkeys.isRegistered(HotkeyManager::Shortcut::trigger)) << "the trigger could not be grabbed";
     ASSERT_TRUE(rig.capture.checkAccessibilityPermission()) << "no XTest on this display";
@@ -58,8 +58,8 @@ TEST(OnboardingTutorialOnX11, TheShortcutReadsExactlyTheSelectedPartOfTheSampleA
     ASSERT_TRUE(field->isReadOnly());
 
     ASSERT_TRUE(pressKeys(kTriggerKeys));
-    ASSERT_TRUE(spinUntil([&] { return !rig.services.speechServer.requests().empty(); })) << "nothing was narrated";
-    const auto requests = rig.services.speechServer.requests();
+    ASSERT_TRUE(spinUntil([&] { return !rig.account.speechServer.requests().empty(); })) << "nothing was narrated";
+    const auto requests = rig.account.speechServer.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].endpoint, SpeechEndpoint::Backend);
     EXPECT_EQ(requests[0].field("input"), QStringLiteral("You just made this "));

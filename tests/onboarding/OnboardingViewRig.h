@@ -4,7 +4,7 @@
 // output, the hotkeys on this display's hotkey service, the floating widget's model and panel, and
 // hand-driven time for the animations. The selection permission is whatever the rig says.
 
-#include "NarrationFixture.h"
+#include "NarrationStack.h"
 #include "RecordingBrowser.h"
 
 #include "app/HotkeyManager.h"
@@ -20,22 +20,21 @@
 
 namespace orvanta::test {
 
-class OnboardingViewRig {
+class OnboardingViewRig : public NarrationStack {
 public:
     // Long enough for every spring and fade of the window to settle.
     static constexpr std::chrono::milliseconds kSettleTime { 1200 };
 
-    OnboardingViewRig() { services.attach(speech); }
     ~OnboardingViewRig()
     {
         view.reset();
-        services.settle();
+        account.settle();
     }
 
     OnboardingView &makeView()
     {
-        OnboardingView::Environment environment { OnboardingViewModel::Services { *services.authManager, speech,
-                                                      *services.balance, checkoutBrowser, services.accountConfig, time,
+        OnboardingView::Environment environment { OnboardingViewModel::Services { *account.authManager, speech,
+                                                      *account.balance, checkoutBrowser, account.accountConfig, time,
                                                       [this] { return permitted; } },
             hotkeys, widgetModel, windowController, time, time, [this] { ++permissionRequests; }, waylandSession };
         view = std::make_unique<OnboardingView>(environment);
@@ -65,14 +64,6 @@ public:
         return view->findChild<T *>(QString::fromLatin1(name));
     }
 
-    ScratchSettings settings;
-    QTemporaryDir dir;
-    ManualTime time;
-    audio::AudioEngine engine { audio::AudioEngine::Output::Manual, [this] { return time.mediaTime(); } };
-    HistoryManager history { dir.path(), time };
-    UsageManager usage { time, QLocale::c(), QTimeZone::utc() };
-    SpeechServices services { time, time };
-    TestSpeechManager speech { engine, time, time, history, usage };
     X11HotkeyService hotkeyService;
     TextCaptureManager capture { SyntheticKeyboard::system(), Clock::system(), Scheduler::system() };
     HotkeyManager hotkeys { hotkeyService, capture, speech };

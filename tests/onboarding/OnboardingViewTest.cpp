@@ -44,7 +44,7 @@ class OnboardingWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rig.services.signIn();
+        rig.account.signIn();
         rig.makeView();
     }
 
@@ -129,7 +129,7 @@ TEST_F(OnboardingWindow, EachStepShowsItsOwnButtonsEnabledAsItsStateAllows)
         { "purchasing",
             [&](OnboardingViewRig &r) {
                 at(OnboardingStep::pricing)(r);
-                r.services.backend.http().enqueue(
+                r.account.backend.http().enqueue(
                     "POST", FakeBackendServer::kGenerateCodePath, ScriptedResponse { .silent = true });
                 r.model().purchase(QStringLiteral("popular"));
                 r.settle();
@@ -145,6 +145,25 @@ TEST_F(OnboardingWindow, EachStepShowsItsOwnButtonsEnabledAsItsStateAllows)
         EXPECT_EQ(rig.view->size(), QSize(550, 520));
     }
     // The sign-in that never called back.
+    rig.time.advance(AuthManager::kSignInTimeout);
+}
+
+TEST_F(OnboardingWindow, ASignInWithoutABrowserShowsItsErrorAtOnceWithTheButtonsUsable)
+{
+    rig.goTo(OnboardingStep::signIn);
+    rig.account.browser.succeed = false;
+    click("googleButton");
+    EXPECT_EQ(shownButtons(),
+        (std::map<std::string, bool> { { "backButton", true }, { "appleButton", true }, { "googleButton", true } }));
+    EXPECT_FALSE(rig.find<QWidget>("signInError")->isHidden());
+    EXPECT_EQ(
+        labelText("signInError"), QStringLiteral("Authentication failed: No browser could open the sign-in page"));
+    EXPECT_EQ(step(), OnboardingStep::signIn);
+
+    rig.account.browser.succeed = true;
+    click("appleButton");
+    EXPECT_TRUE(rig.find<QWidget>("signInError")->isHidden());
+    EXPECT_FALSE(rig.find<QWidget>("appleButton")->isEnabled());
     rig.time.advance(AuthManager::kSignInTimeout);
 }
 
@@ -274,14 +293,14 @@ TEST_F(OnboardingWindow, TheConfirmationFollowsTheBalanceAndTheBoughtPackage)
     EXPECT_TRUE(rig.find<QWidget>("purchasedHours")->isHidden());
     EXPECT_EQ(labelText("balance"), QStringLiteral("Your balance: 1h 30m"));
 
-    rig.services.balance->deductUsage(5400 - 150);
+    rig.account.balance->deductUsage(5400 - 150);
     rig.settle();
     EXPECT_EQ(labelText("balance"), QStringLiteral("Your balance: 2m"));
 
     rig.goTo(OnboardingStep::pricing);
     rig.model().purchase(QStringLiteral("popular"));
     ASSERT_TRUE(spinUntil([&] { return !rig.model().isPurchasing(); }));
-    rig.services.backend.setBalance(150 + 8 * 3600, 482);
+    rig.account.backend.setBalance(150 + 8 * 3600, 482);
     AppEvents::shared().postOnboardingPurchaseSuccess();
     ASSERT_TRUE(spinUntil([&] { return step() == OnboardingStep::purchaseConfirmation; }));
     rig.settle();

@@ -39,6 +39,27 @@ TEST(AccountSection, SignedOutOffersBothSignInsAndOwnKeyMode)
     rig.time.advance(AuthManager::kSignInTimeout);
 }
 
+TEST(AccountSection, ASignInWithoutABrowserShowsWhyAndTheButtonsStayUsable)
+{
+    SettingsRig rig;
+    rig.account.settle();
+    rig.open(SettingsSection::account);
+    const QString error = QStringLiteral("Authentication failed: No browser could open the sign-in page");
+    rig.account.browser.succeed = false;
+
+    ASSERT_TRUE(click(accountPage(rig), QStringLiteral("Google")));
+    EXPECT_FALSE(rig.account.authManager->isLoading());
+    EXPECT_TRUE(visibleTexts(accountPage(rig)).contains(error));
+    EXPECT_TRUE(visibleTexts(accountPage(rig)).contains(QStringLiteral("Not Signed In")));
+
+    // The next try, with a browser, starts cleanly.
+    rig.account.browser.succeed = true;
+    ASSERT_TRUE(click(accountPage(rig), QStringLiteral("Apple")));
+    EXPECT_EQ(rig.account.browser.opened.size(), 2);
+    EXPECT_FALSE(visibleTexts(accountPage(rig)).contains(error));
+    rig.time.advance(AuthManager::kSignInTimeout);
+}
+
 TEST(AccountSection, StoredTokenStillBeingCheckedShowsSignInAboveAccountMode)
 {
     SettingsRig rig;

@@ -5,7 +5,7 @@
 // and hand-driven time.
 
 #include "KeyCodes.h"
-#include "NarrationFixture.h"
+#include "NarrationStack.h"
 
 #include "app/HotkeyManager.h"
 #include "narration/TextCaptureManager.h"
@@ -52,13 +52,12 @@ inline bool click(const QWidget *root, const QString &name)
     return true;
 }
 
-template <typename Service> class BasicSettingsRig {
+template <typename Service> class BasicSettingsRig : public NarrationStack {
 public:
     BasicSettingsRig() : BasicSettingsRig(nullptr) { }
     // keychain: the credential store the window uses (the rig's in-memory one when null).
     explicit BasicSettingsRig(KeychainHelper *keychain) : m_keychain(keychain ? keychain : &account.keychain)
     {
-        account.attach(speech);
         if constexpr (std::is_same_v<Service, FakeHotkeyService>)
             mapUsKeyboard(hotkeyService);
     }
@@ -87,14 +86,6 @@ public:
     }
     KeychainHelper &keychain() { return *m_keychain; }
 
-    ScratchSettings settings;
-    QTemporaryDir dir;
-    ManualTime time;
-    audio::AudioEngine engine { audio::AudioEngine::Output::Manual, [this] { return time.mediaTime(); } };
-    HistoryManager history { dir.path(), time };
-    UsageManager usage { time, QLocale::c(), QTimeZone::utc() };
-    SpeechServices account { time, time };
-    TestSpeechManager speech { engine, time, time, history, usage };
     Service hotkeyService;
     NoSyntheticKeyboard keyboard;
     TextCaptureManager capture { keyboard, time, time };

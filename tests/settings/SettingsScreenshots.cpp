@@ -77,6 +77,10 @@ void renderAll(Screenshots &shots)
     scene(QStringLiteral("sidebar-collapsed"), SettingsSection::voice, {},
         [](SettingsRig &rig) { rig.view->setSidebarCollapsed(true); });
     scene(QStringLiteral("account-signed-out"), SettingsSection::account);
+    scene(QStringLiteral("account-no-browser"), SettingsSection::account, {}, [](SettingsRig &rig) {
+        rig.account.browser.succeed = false;
+        rig.account.authManager->startSignIn(AuthProvider::google);
+    });
     scene(
         QStringLiteral("account-signed-in"), SettingsSection::account, [](SettingsRig &rig) { rig.account.signIn(); });
     // A stored session the service has not confirmed yet.

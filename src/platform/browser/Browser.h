@@ -14,7 +14,7 @@ public:
     // Hands the URL to the desktop's default browser; false when the desktop refused it.
     virtual bool openUrl(const QUrl &url) = 0;
 
-    // The desktop's browser, through QDesktopServices.
+    // The desktop's browser, through QDesktopServices; refuses at once when the desktop has none.
     static Browser &system();
 };
 

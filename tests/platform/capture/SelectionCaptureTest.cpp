@@ -347,6 +347,24 @@ TEST(SelectionCapture, ThePrimarySelectionIsReadWithoutAKeystrokeOrTheClipboard)
     expectEarlierClipboard();
 }
 
+TEST(SelectionCapture, ThisProgramsOwnLeftoverPrimarySelectionIsNotTakenForTheUsers)
+{
+    Helper owner({ QStringLiteral("clipboard") });
+    ASSERT_TRUE(owner.waitUntilReady());
+    // Selected earlier in one of this program's windows, which no longer has the focus (or is gone).
+    QGuiApplication::clipboard()->setText(QStringLiteral("words selected here before"), QClipboard::Selection);
+    ASSERT_TRUE(test::spinUntil([] { return QGuiApplication::clipboard()->ownsSelection(); }));
+    // Selected without the mouse: the other program never offers it as PRIMARY.
+    Helper window({ QStringLiteral("field"), QStringLiteral("Hello from another window"), QStringLiteral("11"),
+        QStringLiteral("14") });
+    ASSERT_TRUE(window.waitUntilReady());
+
+    EXPECT_EQ(capture(), QStringLiteral("another window"));
+    EXPECT_EQ(window.keys(), QStringList { QStringLiteral("Ctrl+C") });
+    expectEarlierClipboard();
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}
+
 TEST(SelectionCapture, ATerminalIsNeverSentTheCopyKeystroke)
 {
     Helper owner({ QStringLiteral("clipboard") });

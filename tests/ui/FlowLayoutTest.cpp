@@ -1,4 +1,4 @@
-#include "settings/FlowLayout.h"
+#include "ui/FlowLayout.h"
 
 #include <QWidget>
 
@@ -32,6 +32,25 @@ struct Case {
     QSize size;
 };
 
+// Three 50 x 20 chips in a flow layout on a host widget.
+class FlowLayoutWidgets : public ::testing::Test {
+protected:
+    FlowLayoutWidgets()
+    {
+        host.setLayout(layout);
+        for (int i = 0; i < 3; ++i) {
+            auto *chip = new QWidget;
+            chip->setFixedSize(50, 20);
+            layout->addWidget(chip);
+            chips.append(chip);
+        }
+    }
+
+    QWidget host;
+    FlowLayout *layout = new FlowLayout(kSpacing);
+    QList<QWidget *> chips;
+};
+
 } // namespace
 
 TEST(FlowLayoutArrangement, RowsForEachWidth)
@@ -60,18 +79,8 @@ TEST(FlowLayoutArrangement, RowsForEachWidth)
     }
 }
 
-TEST(FlowLayoutWidgets, PlacesChildrenFromTheRectangleOriginAndReportsHeightForWidth)
+TEST_F(FlowLayoutWidgets, PlacesChildrenFromTheRectangleOriginAndReportsHeightForWidth)
 {
-    QWidget host;
-    auto *layout = new FlowLayout(kSpacing);
-    host.setLayout(layout);
-    QList<QWidget *> chips;
-    for (int i = 0; i < 3; ++i) {
-        auto *chip = new QWidget;
-        chip->setFixedSize(50, 20);
-        layout->addWidget(chip);
-        chips.append(chip);
-    }
     EXPECT_TRUE(layout->hasHeightForWidth());
     EXPECT_EQ(layout->heightForWidth(106), 46);
     EXPECT_EQ(layout->heightForWidth(105), 72);
@@ -82,4 +91,19 @@ TEST(FlowLayoutWidgets, PlacesChildrenFromTheRectangleOriginAndReportsHeightForW
     EXPECT_EQ(chips[0]->geometry(), QRect(10, 5, 50, 20));
     EXPECT_EQ(chips[1]->geometry(), QRect(66, 5, 50, 20));
     EXPECT_EQ(chips[2]->geometry(), QRect(10, 31, 50, 20));
+}
+
+TEST_F(FlowLayoutWidgets, KeepsItsMarginsClear)
+{
+    layout->setContentsMargins(16, 8, 16, 8);
+    // 106 inside the margins holds two chips a row.
+    EXPECT_EQ(layout->heightForWidth(138), 62);
+    EXPECT_EQ(layout->heightForWidth(137), 88);
+    EXPECT_EQ(layout->sizeHint(), QSize(194, 36));
+    EXPECT_EQ(layout->minimumSize(), QSize(82, 16));
+
+    layout->setGeometry(QRect(0, 0, 138, 100));
+    EXPECT_EQ(chips[0]->geometry(), QRect(16, 8, 50, 20));
+    EXPECT_EQ(chips[1]->geometry(), QRect(72, 8, 50, 20));
+    EXPECT_EQ(chips[2]->geometry(), QRect(16, 34, 50, 20));
 }

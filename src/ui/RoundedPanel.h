@@ -1,7 +1,7 @@
 #pragma once
 
-// A box of the onboarding window: a rounded rectangle filled white at a low opacity and outlined,
-// behind whatever layout it holds.
+// A box of the onboarding and settings windows: a rounded rectangle filled white at a low opacity and
+// outlined, behind whatever layout it holds.
 
 #include <QColor>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #pragma once
 
-// A symbol in front of a soft glow of a colour. X11 has no blur, so the glow is a radial fade.
+// A symbol in front of a soft glow of a colour, or on a flat disc of it (the settings badges). X11
+// has no blur, so the glow is a radial fade.
 
 #include <QColor>
 #include <QFont>

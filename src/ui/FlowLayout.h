@@ -1,7 +1,8 @@
 #pragma once
 
 // Lays children out left to right in rows, starting a new row when the next child would cross the
-// width; the same spacing between neighbours and between rows. Used by the chip rows.
+// width (inside its margins); the same spacing between neighbours and between rows. Used by the chip
+// rows of settings and onboarding.
 
 #include <QLayout>
 #include <QList>

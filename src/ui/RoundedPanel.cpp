@@ -1,4 +1,4 @@
-#include "onboarding/RoundedPanel.h"
+#include "ui/RoundedPanel.h"
 
 #include <QPainter>
 

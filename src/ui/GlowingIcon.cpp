@@ -1,4 +1,4 @@
-#include "onboarding/GlowingIcon.h"
+#include "ui/GlowingIcon.h"
 
 #include "ui/Symbols.h"
 

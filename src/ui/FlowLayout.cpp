@@ -1,4 +1,4 @@
-#include "settings/FlowLayout.h"
+#include "ui/FlowLayout.h"
 
 #include <QWidget>
 
@@ -71,7 +71,8 @@ bool FlowLayout::hasHeightForWidth() const
 
 int FlowLayout::heightForWidth(int width) const
 {
-    return arrange(width, childSizes(), m_flowSpacing).size.height();
+    const QMargins m = contentsMargins();
+    return arrange(width - m.left() - m.right(), childSizes(), m_flowSpacing).size.height() + m.top() + m.bottom();
 }
 
 QSize FlowLayout::minimumSize() const
@@ -80,21 +81,24 @@ QSize FlowLayout::minimumSize() const
     QSize widest;
     for (const QSize &size : childSizes())
         widest = widest.expandedTo(size);
-    return QSize(widest.width(), 0);
+    const QMargins m = contentsMargins();
+    return QSize(widest.width() + m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize FlowLayout::sizeHint() const
 {
-    return arrange(std::nullopt, childSizes(), m_flowSpacing).size;
+    const QMargins m = contentsMargins();
+    return arrange(std::nullopt, childSizes(), m_flowSpacing).size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
+    const QRect area = rect.marginsRemoved(contentsMargins());
     const QList<QSize> sizes = childSizes();
-    const Arrangement arrangement = arrange(rect.width(), sizes, m_flowSpacing);
+    const Arrangement arrangement = arrange(area.width(), sizes, m_flowSpacing);
     for (int i = 0; i < m_items.size(); ++i)
-        m_items.at(i)->setGeometry(QRect(rect.topLeft() + arrangement.positions.at(i), sizes.at(i)));
+        m_items.at(i)->setGeometry(QRect(area.topLeft() + arrangement.positions.at(i), sizes.at(i)));
 }
 
 QList<QSize> FlowLayout::childSizes() const
