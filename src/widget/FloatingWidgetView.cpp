@@ -59,6 +59,10 @@ constexpr double kShadowOpacity = 0.25;
 // The shimmer border's line, and the most rows one fill may cover before Qt spreads it over threads.
 constexpr double kShimmerLineWidth = 2.5;
 constexpr double kSingleThreadRows = 30;
+// How far inside the pill's edge the ring's antialiased pixels may reach, and the slack around the
+// other regions a frame repaints.
+constexpr double kRingReach = 3;
+constexpr double kRegionSlack = 2;
 // Press feedback of the controls.
 constexpr double kPressedScale = 0.95;
 constexpr double kPressedOpacity = 0.8;
@@ -397,7 +401,7 @@ void FloatingWidgetView::engineChanged()
         invalidateLayers();
         repaintPill();
     } else if (times != m_times && !sliderRect().isNull()) {
-        repaintPill(); // the progress row is drawn with each frame
+        update(progressRowRect()); // the progress row is not cached
     }
     m_times = times;
 }
@@ -432,10 +436,72 @@ void FloatingWidgetView::updateContinuousFrames()
 
 void FloatingWidgetView::frameTick()
 {
-    // The turning border, the bars and the sweep all lie inside the pill. One rectangle: each
-    // separate one would be its own transfer to the X server.
-    update(pillRect().adjusted(-2, -2, 2, 2).toAlignedRect());
+    update(frameRegion());
     updateContinuousFrames();
+}
+
+QRegion FloatingWidgetView::frameRegion()
+{
+    // Only what moves: the open card's border alone would otherwise repaint its whole rectangle.
+    const double now = m_clock.mediaTime();
+    QRegion region;
+    const bool ring = m_ring.valueAt(now) > 0.001 || m_ring.target() > 0;
+    if (ring || m_ringOnScreen)
+        region += ringRegion();
+    m_ringOnScreen = ring;
+    const bool sweep = m_sweep.isMoving();
+    if (sweep || m_sweepOnScreen)
+        region += pillRect().adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack).toAlignedRect();
+    m_sweepOnScreen = sweep;
+    if (m_compactWaveShown)
+        region += barsRect(compactWaveCentre());
+    if (m_buttonWaveShown && m_sequencer.pillExpanded())
+        region += barsRect(controlRect(Control::playPause).center());
+    return region;
+}
+
+QRegion FloatingWidgetView::ringRegion() const
+{
+    // Strips along the edges and squares over the rounded corners: few rectangles (each is its own
+    // transfer to the X server), none tall, and clear of the content between them.
+    const QRectF pill = pillRect();
+    const QRectF outer = pill.adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack);
+    const double corner = std::max(pillCornerRadius(), kRingReach);
+    if (2 * corner >= pill.height() || 2 * corner >= pill.width())
+        return outer.toAlignedRect();
+    const double side = kRegionSlack + kRingReach, square = kRegionSlack + corner;
+    QRegion region;
+    region += QRectF(outer.left(), outer.top(), outer.width(), side).toAlignedRect();
+    region += QRectF(outer.left(), outer.bottom() - side, outer.width(), side).toAlignedRect();
+    region += QRectF(outer.left(), outer.top(), side, outer.height()).toAlignedRect();
+    region += QRectF(outer.right() - side, outer.top(), side, outer.height()).toAlignedRect();
+    for (const QPointF &at : {outer.topLeft(), QPointF(outer.right() - square, outer.top()),
+                              QPointF(outer.left(), outer.bottom() - square),
+                              QPointF(outer.right() - square, outer.bottom() - square)})
+        region += QRectF(at, QSizeF(square, square)).toAlignedRect();
+    return region;
+}
+
+QRect FloatingWidgetView::barsRect(QPointF centre) const
+{
+    const double w = WaveformBars::width(), h = L::waveformMaxHeight;
+    return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h)
+        .adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack)
+        .toAlignedRect();
+}
+
+QPointF FloatingWidgetView::compactWaveCentre() const
+{
+    return {pillRect().center().x(), contentOrigin().y() + L::controlRowHeight / 2};
+}
+
+QRect FloatingWidgetView::progressRowRect() const
+{
+    const QRectF slider = sliderRect();
+    // The groove's ends are round and the times sit inside the slider's width: a pixel of slack at
+    // the sides keeps the row clear of the border's corner squares.
+    return slider.adjusted(-1, -kRegionSlack, 1, L::progressSpacing + L::timeLineHeight + kRegionSlack)
+        .toAlignedRect();
 }
 
 bool FloatingWidgetView::isAnimating() const
@@ -575,17 +641,18 @@ double FloatingWidgetView::sliderValueAt(QPointF pos) const
 
 // Painting.
 
-void FloatingWidgetView::paintEvent(QPaintEvent *)
+void FloatingWidgetView::paintEvent(QPaintEvent *event)
 {
     // What stays put between frames comes from two cached layers; only the turning border, the
-    // sweep and the live bars are drawn anew for each frame.
+    // sweep and the live bars are drawn anew for each frame, and only where the frame repaints.
     const qreal dpr = devicePixelRatioF();
     if (!m_cacheValid || m_bottomLayer.size() != size() * dpr) {
         renderLayers(dpr);
         m_cacheValid = true;
     }
+    const QRegion &region = event->region();
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), m_bottomLayer);
+    drawLayer(p, m_bottomLayer, region);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     const double radius = pillCornerRadius();
@@ -596,8 +663,22 @@ void FloatingWidgetView::paintEvent(QPaintEvent *)
         paintSweep(p, pill, radius);
         p.restore();
     }
-    p.drawImage(QPointF(0, 0), m_topLayer);
-    paintLiveLayer(p);
+    drawLayer(p, m_topLayer, region);
+    paintLiveLayer(p, region);
+}
+
+void FloatingWidgetView::drawLayer(QPainter &p, const QImage &layer, const QRegion &region)
+{
+    // Rectangle by rectangle in bands of a few rows: one blend over the whole region would go out
+    // to Qt's painting threads.
+    const qreal dpr = layer.devicePixelRatio();
+    for (const QRect &r : region) {
+        for (int y = r.top(); y <= r.bottom(); y += int(kSingleThreadRows)) {
+            const QRect band(r.left(), y, r.width(), std::min(int(kSingleThreadRows), r.bottom() + 1 - y));
+            const QRectF source(band.left() * dpr, band.top() * dpr, band.width() * dpr, band.height() * dpr);
+            p.drawImage(QRectF(band), layer, source);
+        }
+    }
 }
 
 void FloatingWidgetView::invalidateLayers()
@@ -640,7 +721,7 @@ void FloatingWidgetView::renderLayers(qreal dpr)
     top.setBrush(light ? Palette::white(0.6) : Palette::black(0.18));
     top.drawRect(pill);
     const double content = m_animator.value(QStringLiteral("content"));
-    paintCompactRow(top, pill);
+    paintCompactRow(top);
     if (m_sequencer.pillExpanded()) {
         paintControls(top, content);
         if (bannerMessage())
@@ -648,10 +729,13 @@ void FloatingWidgetView::renderLayers(qreal dpr)
     }
 }
 
-void FloatingWidgetView::paintLiveLayer(QPainter &p)
+void FloatingWidgetView::paintLiveLayer(QPainter &p, const QRegion &region)
 {
-    const bool progress = m_sequencer.pillExpanded() && m_viewModel.showFullControls();
-    if (!m_compactWaveShown && !m_buttonWaveShown && !progress)
+    const bool progress = m_sequencer.pillExpanded() && m_viewModel.showFullControls()
+        && region.intersects(progressRowRect());
+    const bool compactWave = m_compactWaveShown && region.intersects(barsRect(compactWaveCentre()));
+    const bool buttonWave = m_buttonWaveShown && region.intersects(barsRect(controlRect(Control::playPause).center()));
+    if (!compactWave && !buttonWave && !progress)
         return;
     const QRectF pill = pillRect();
     p.save();
@@ -660,12 +744,12 @@ void FloatingWidgetView::paintLiveLayer(QPainter &p)
     if (progress)
         paintProgressRow(p, m_animator.value(QStringLiteral("content")) * m_animator.value(QStringLiteral("full")));
     const double compact = m_animator.value(QStringLiteral("compact"));
-    if (m_compactWaveShown && compact > 0.001) {
+    if (compactWave && compact > 0.001) {
         p.setOpacity(compact);
-        paintLiveBars(p, QPointF(pill.center().x(), contentOrigin().y() + L::controlRowHeight / 2), m_compactWave);
+        paintLiveBars(p, compactWaveCentre(), m_compactWave);
     }
     const double content = m_animator.value(QStringLiteral("content"));
-    if (m_buttonWaveShown && content > 0.001) {
+    if (buttonWave && content > 0.001) {
         p.setOpacity(content);
         paintLiveBars(p, controlRect(Control::playPause).center(), m_buttonWave);
     }
@@ -757,7 +841,7 @@ void FloatingWidgetView::paintSweep(QPainter &p, const QRectF &pill, double)
     p.drawRect(band);
 }
 
-void FloatingWidgetView::paintCompactRow(QPainter &p, const QRectF &pill)
+void FloatingWidgetView::paintCompactRow(QPainter &p)
 {
     const double opacity = m_animator.value(QStringLiteral("compact"));
     if (opacity <= 0.001)
@@ -766,7 +850,7 @@ void FloatingWidgetView::paintCompactRow(QPainter &p, const QRectF &pill)
     p.setOpacity(opacity);
     // The live bars are drawn for each frame on top of the cached layers.
     if (speech().isProcessing())
-        paintFlatBars(p, QPointF(pill.center().x(), contentOrigin().y() + L::controlRowHeight / 2));
+        paintFlatBars(p, compactWaveCentre());
     p.restore();
 }
 

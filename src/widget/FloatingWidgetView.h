@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 #include <chrono>
@@ -130,6 +131,13 @@ private:
     void place(const QString &name, double value);
     QRect pillPaintRect() const;
     void repaintPill();
+    // What a frame of the continuous motions changes: the border's strip along the pill's edge, the
+    // sweep, the live bars; and what a progress tick changes.
+    QRegion frameRegion();
+    QRegion ringRegion() const;
+    QRect barsRect(QPointF centre) const;
+    QPointF compactWaveCentre() const;
+    QRect progressRowRect() const;
     bool isLightMode() const;
     bool isActive() const;
     bool showsCompactRow() const;
@@ -152,11 +160,12 @@ private:
 
     void invalidateLayers();
     void renderLayers(qreal dpr);
-    void paintLiveLayer(QPainter &p);
+    void drawLayer(QPainter &p, const QImage &layer, const QRegion &region);
+    void paintLiveLayer(QPainter &p, const QRegion &region);
     void paintBackground(QPainter &p, const QRectF &pill, double radius);
     void paintShimmer(QPainter &p, const QRectF &pill, double radius);
     void paintSweep(QPainter &p, const QRectF &pill, double radius);
-    void paintCompactRow(QPainter &p, const QRectF &pill);
+    void paintCompactRow(QPainter &p);
     void paintControls(QPainter &p, double opacity);
     void paintControl(QPainter &p, Control control, double opacity);
     void paintPlayLabel(QPainter &p, const QRectF &label);
@@ -181,6 +190,9 @@ private:
     AudioLevelInterpolator m_buttonWave;
     bool m_compactWaveShown = false;
     bool m_buttonWaveShown = false;
+    // Whether the last frame drew the ring or the sweep: the frame after them clears what they left.
+    bool m_ringOnScreen = false;
+    bool m_sweepOnScreen = false;
     double m_rotationStart = 0;
     Inputs m_inputs;
     Drawn m_drawn;

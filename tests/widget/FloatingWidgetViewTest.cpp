@@ -11,6 +11,8 @@
 #include "widget/FloatingWindowController.h"
 #include "widget/WidgetLayout.h"
 
+#include <QImage>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -274,6 +276,92 @@ TEST_F(ViewTest, TheIdlePillSweepsAndNothingTicksWhenNothingMoves)
     view().hide();
     drainEvents();
     EXPECT_EQ(m_time.activeTimerCount(), 0);
+}
+
+namespace {
+
+// Collects the regions the view repaints on its own (not the full renders of grab()).
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget &widget) { widget.installEventFilter(this); }
+    bool recording = false;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (recording && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+qint64 areaOf(const QRegion &region)
+{
+    qint64 area = 0;
+    for (const QRect &r : region)
+        area += qint64(r.width()) * r.height();
+    return area;
+}
+
+} // namespace
+
+TEST_F(ViewTest, AFrameRepaintsAllThatMovesAndNoMoreThanThat)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> prepare;
+        std::chrono::milliseconds frame;
+        bool playing;
+        // The open card repaints its border's strip, its waveform and its progress row: well under itself.
+        double largestShareOfPill;
+    };
+    const Case cases[] = {
+        {"idle, mid-sweep", [this] { run(2400ms); }, FloatingWidgetView::kIdleFrameInterval, false, 2.0},
+        {"idle, border flash", [this] { run(7500ms); }, FloatingWidgetView::kIdleFrameInterval, false, 2.0},
+        {"playing, collapsed", [this] { speech().load(pcmOf(24000 * 20, 8000)); render(24000); run(1500ms); },
+         FloatingWidgetView::kFrameInterval, true, 2.0},
+        {"playing, full controls",
+         [this] { speech().load(pcmOf(24000 * 20, 8000)); render(24000); open(true); render(24000); },
+         FloatingWidgetView::kFrameInterval, true, 0.75},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view.reset();
+        m_viewModel.reset();
+        restart();
+        view();
+        c.prepare();
+        PaintRecorder recorder(view());
+        bool anyChange = false;
+        for (int step = 0; step < 4; ++step) {
+            const QImage before = view().grab().toImage();
+            recorder.painted = QRegion();
+            recorder.recording = true;
+            if (c.playing)
+                render(int(24 * c.frame.count()));
+            m_time.advance(c.frame);
+            drainEvents();
+            recorder.recording = false;
+            const QImage after = view().grab().toImage();
+            ASSERT_EQ(before.size(), after.size());
+            int outside = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        anyChange = true;
+                        if (!recorder.painted.contains(QPoint(x, y)))
+                            ++outside;
+                    }
+            EXPECT_EQ(outside, 0) << "pixels changed outside the repainted region at step " << step;
+            const QRectF pill = view().pillRect();
+            EXPECT_LE(double(areaOf(recorder.painted)), c.largestShareOfPill * pill.width() * pill.height())
+                << "step " << step;
+        }
+        EXPECT_TRUE(anyChange) << "nothing moved";
+    }
 }
 
 TEST(FloatingWindowControllerPlacement, TopCentreOfTheAvailableArea)
