@@ -4,6 +4,8 @@
 // Runs the real panel on the X display (Xvfb) with the system clock and timers; the speech plays on
 // the manual output, pulled at the device's pace by a thread, so the level tap feeds the waveform.
 
+#include "NoKeyboard.h"
+#include "SpeechLikePcm.h"
 #include "narration/HistoryManager.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
@@ -72,28 +74,7 @@ private:
     std::thread m_thread;
 };
 
-// A minute of a tone whose loudness swells and fades like speech.
-QByteArray speechLike()
-{
-    const qsizetype frames = 24000 * 60;
-    QByteArray bytes(frames * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < frames; ++i) {
-        const double envelope = 0.5 + 0.5 * std::sin(double(i) / 2400.0);
-        const auto v = qint16(12000 * envelope * std::sin(double(i) * 0.07));
-        bytes[2 * i] = char(v & 0xff);
-        bytes[2 * i + 1] = char((v >> 8) & 0xff);
-    }
-    return bytes;
-}
 
-class NoKeyboard : public SyntheticKeyboard
-{
-public:
-    bool isAvailable() const override { return false; }
-    void releaseHeldKeys() override {}
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override {}
-};
 
 // The engine with its stream steps reachable, as a narration drives them.
 class BenchSpeechManager : public SpeechManager
@@ -153,7 +134,7 @@ int main(int argc, char **argv)
     HistoryManager history(dir.path());
     UsageManager usage;
     BenchSpeechManager speech(engine, Clock::system(), Scheduler::system(), history, usage);
-    NoKeyboard keyboard;
+    test::NoKeyboard keyboard;
     TextCaptureManager capture(keyboard);
     FloatingWidgetViewModel viewModel(speech, capture, Scheduler::system());
     FloatingWindowController controller(viewModel, Clock::system(), Scheduler::system());
@@ -165,7 +146,7 @@ int main(int argc, char **argv)
     const double idle = measure(kIdleRun);
 
     const Puller puller(engine);
-    speech.load(speechLike());
+    speech.load(test::speechLikePcm(24000 * 60));
     runFor(kSettle);
     const double playing = measure(kPlayRun);
 

@@ -4,6 +4,7 @@
 // Carbon codes of their keys; and a keyboard that never reaches another program.
 
 #include "FakeHotkeyService.h"
+#include "NoKeyboard.h"
 #include "platform/capture/SyntheticKeyboard.h"
 
 namespace orvanta::test {
@@ -38,12 +39,5 @@ inline void mapUsKeyboard(FakeHotkeyService &service)
     };
 }
 
-class NoSyntheticKeyboard final : public SyntheticKeyboard {
-public:
-    bool isAvailable() const override { return false; }
-    void releaseHeldKeys() override { }
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override { }
-};
 
 } // namespace orvanta::test

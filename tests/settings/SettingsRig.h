@@ -87,7 +87,7 @@ public:
     KeychainHelper &keychain() { return *m_keychain; }
 
     Service hotkeyService;
-    NoSyntheticKeyboard keyboard;
+    NoKeyboard keyboard;
     TextCaptureManager capture { keyboard, time, time };
     HotkeyManager hotkeys { hotkeyService, capture, speech };
     bool selectionReadable = false;

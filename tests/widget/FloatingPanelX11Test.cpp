@@ -2,6 +2,7 @@
 // pager entries, never taking the focus from the application being read, and letting clicks outside
 // the pill through to the window beneath. openbox is started here when no window manager runs.
 
+#include "NoKeyboard.h"
 #include "NoSelection.h"
 #include "SpeechManagerHarness.h"
 
@@ -67,14 +68,6 @@ void clickAt(QPoint global)
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
 }
 
-class Unavailable : public SyntheticKeyboard
-{
-public:
-    bool isAvailable() const override { return false; }
-    void releaseHeldKeys() override {}
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override {}
-};
 
 // Counts the presses that reach it.
 class Beneath : public QWidget
@@ -154,7 +147,7 @@ protected:
     }
     QPoint globalOf(QPointF local) { return panel().mapToGlobal(local.toPoint()); }
 
-    Unavailable m_keyboard;
+    test::NoKeyboard m_keyboard;
     NoSelection m_selection;
     TextCaptureManager m_capture{m_keyboard, m_time, m_time, m_selection};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;

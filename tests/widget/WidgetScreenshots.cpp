@@ -2,6 +2,8 @@
 // desktop-like backdrop: <output dir>/<state>.png.
 
 #include "ManualTime.h"
+#include "NoKeyboard.h"
+#include "SpeechLikePcm.h"
 #include "SpeechManagerHarness.h"
 
 #include "narration/TextCaptureManager.h"
@@ -24,27 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class NoKeyboard : public SyntheticKeyboard
-{
-public:
-    bool isAvailable() const override { return false; }
-    void releaseHeldKeys() override {}
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override {}
-};
 
-// A loud, varying tone, so the live bars have something to show.
-QByteArray speechLike(qsizetype frames)
-{
-    QByteArray bytes(frames * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < frames; ++i) {
-        const double envelope = 0.5 + 0.5 * std::sin(double(i) / 2400.0);
-        const auto v = qint16(12000 * envelope * std::sin(double(i) * 0.07));
-        bytes[2 * i] = char(v & 0xff);
-        bytes[2 * i + 1] = char((v >> 8) & 0xff);
-    }
-    return bytes;
-}
 
 struct Rig
 {
@@ -54,7 +36,7 @@ struct Rig
     HistoryManager history{dir.path(), time};
     UsageManager usage{time, QLocale::c(), QTimeZone::utc()};
     TestSpeechManager speech{engine, time, time, history, usage};
-    NoKeyboard keyboard;
+    test::NoKeyboard keyboard;
     TextCaptureManager capture{keyboard, time, time};
     FloatingWidgetViewModel viewModel{speech, capture, time};
     FloatingWidgetView view{viewModel, time, time};
@@ -114,7 +96,7 @@ void expand(Rig &rig, bool full)
 
 void loadPlaying(Rig &rig)
 {
-    rig.speech.load(speechLike(24000 * 64));
+    rig.speech.load(test::speechLikePcm(24000 * 64));
     rig.play(24000 * 3);
 }
 

@@ -250,6 +250,18 @@ TEST(AudioDevice, StartsPausesAndStopsAreHeardAtOnce)
         engine.play();
         ASSERT_TRUE(spinUntil([&] { return engine.sampleTime().value_or(0) > kSampleRate / 4; }));
     };
+    const auto startHalfASecond = [](AudioEngine &e) {
+        e.scheduleBuffer(level(kSampleRate / 2), {});
+        e.play();
+    };
+    // A short quiet sound played until its last frame is heard, then the engine stopped.
+    const auto playQuietlyToTheEnd = [](AudioEngine &e) {
+        std::atomic<bool> done = false;
+        e.scheduleBuffer(level(kSampleRate / 5, kLevel / 5), [&] { done = true; });
+        e.play();
+        ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+        e.stop();
+    };
     struct Case
     {
         const char *name;
@@ -258,39 +270,14 @@ TEST(AudioDevice, StartsPausesAndStopsAreHeardAtOnce)
         bool sounds; // the control starts sound (else it silences it)
     };
     const Case cases[] = {
-        {"start of a new output", [](AudioEngine &) {},
-         [](AudioEngine &e) {
-             e.scheduleBuffer(level(kSampleRate / 2), {});
-             e.play();
-         },
-         true},
-        {"start right after the last audio was heard",
-         [](AudioEngine &e) {
-             std::atomic<bool> done = false;
-             e.scheduleBuffer(level(kSampleRate / 5, kLevel / 5), [&] { done = true; });
-             e.play();
-             ASSERT_TRUE(spinUntil([&] { return done.load(); }));
-             e.stop();
-         },
-         [](AudioEngine &e) {
-             e.scheduleBuffer(level(kSampleRate / 2), {});
-             e.play();
-         },
-         true},
+        {"start of a new output", [](AudioEngine &) {}, startHalfASecond, true},
+        {"start right after the last audio was heard", playQuietlyToTheEnd, startHalfASecond, true},
         {"start once the output corked itself after the last audio",
-         [](AudioEngine &e) {
-             std::atomic<bool> done = false;
-             e.scheduleBuffer(level(kSampleRate / 5, kLevel / 5), [&] { done = true; });
-             e.play();
-             ASSERT_TRUE(spinUntil([&] { return done.load(); }));
-             e.stop();
+         [&](AudioEngine &e) {
+             playQuietlyToTheEnd(e);
              ASSERT_TRUE(spinUntil(outputCorked));
          },
-         [](AudioEngine &e) {
-             e.scheduleBuffer(level(kSampleRate / 2), {});
-             e.play();
-         },
-         true},
+         startHalfASecond, true},
         {"pause", playing, [](AudioEngine &e) { e.pause(); }, false},
         {"stop", playing, [](AudioEngine &e) { e.stop(); }, false},
         {"seek into silence",

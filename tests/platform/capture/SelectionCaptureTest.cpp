@@ -1,6 +1,7 @@
 // The capture on the test display against other X clients: a helper process shows the selection
 // and another owns the clipboard; what the clipboard holds afterwards is read from outside (xclip).
 
+#include "NoKeyboard.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "narration/TextCaptureManager.h"
@@ -411,12 +412,7 @@ TEST(SelectionCapture, AnOwnerThatNeverAnswersStallsNothingAndKeepsItsSelection)
 TEST(SelectionCapture, ReadingTheSelectionNeedsNoSyntheticInput)
 {
     // The trust check answers for what a capture needs: here the selections can be read.
-    struct NoKeyboard : SyntheticKeyboard {
-        bool isAvailable() const override { return false; }
-        void releaseHeldKeys() override { }
-        bool anyKeyDown() const override { return false; }
-        void sendCopy() override { }
-    } keyboard;
+    test::NoKeyboard keyboard;
     TextCaptureManager manager(keyboard);
     EXPECT_TRUE(manager.checkAccessibilityPermission());
 
