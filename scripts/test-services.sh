@@ -66,3 +66,10 @@ wait_for 10 pactl info
 pactl set-default-sink test
 
 export ORVANTA_SECRET_SERVICE=test.orvanta.Orvanta
+
+# Further sessions (each desktop's own), one file each, sourced in name order with the above running.
+for extra in "$(dirname "${BASH_SOURCE[0]}")"/test-services.d/*.sh; do
+  [[ -e "$extra" ]] || continue
+  # shellcheck disable=SC1090
+  source "$extra"
+done

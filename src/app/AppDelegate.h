@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/SettingsSection.h"
+#include "shell/SettingsSection.h"
 #include "platform/async/Task.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 #include "app/OrvantaApp.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "app/TrayMenu.h"
-#include "app/UpdateChecker.h"
-#include "app/UpdateDialog.h"
+#include "shell/UpdateChecker.h"
+#include "shell/UpdateDialog.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetViewModel.h"

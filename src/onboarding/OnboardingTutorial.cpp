@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingTutorial.h"
 
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyManager.h"
 #include "narration/SpeechManager.h"
 #include "narration/WidgetAppearance.h"
 #include "narration/WidgetTheme.h"

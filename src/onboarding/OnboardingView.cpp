@@ -2,8 +2,8 @@
 
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
-#include "app/AccessibilitySettings.h"
-#include "app/HotkeyManager.h"
+#include "shell/AccessibilitySettings.h"
+#include "shell/HotkeyManager.h"
 #include "narration/SpeechManager.h"
 #include "onboarding/CapsuleButton.h"
 #include "ui/GlowingIcon.h"

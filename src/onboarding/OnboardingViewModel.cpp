@@ -4,7 +4,7 @@
 #include "account/BalanceManager.h"
 #include "account/ErrorText.h"
 #include "account/QueryUrl.h"
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "onboarding/ExchangeCodeResponse.h"

@@ -2,7 +2,7 @@
 
 // The settings window's sidebar: the collapse toggle and one row per section, symbol and title.
 
-#include "app/SettingsSection.h"
+#include "shell/SettingsSection.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "settings/SettingsView.h"
 
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "settings/AboutSection.h"
 #include "settings/AccountSection.h"
 #include "settings/ApiKeysSection.h"

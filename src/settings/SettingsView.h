@@ -4,7 +4,7 @@
 // page, or a placeholder until a section is chosen. It keeps what the sections share for the life of
 // the window (the selection, the sidebar mode, each section's state once it has been shown).
 
-#include "app/SettingsSection.h"
+#include "shell/SettingsSection.h"
 #include "settings/SettingsServices.h"
 
 #include <QHash>

@@ -4,8 +4,8 @@
 // records, the program's own global shortcuts let go and the box holds the keyboard, so the pressed
 // combination reaches it rather than a running shortcut or the desktop.
 
-#include "app/HotkeyKey.h"
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyKey.h"
+#include "shell/HotkeyManager.h"
 
 #include <QStringList>
 #include <QWidget>

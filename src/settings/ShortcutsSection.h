@@ -3,7 +3,7 @@
 // The six global shortcuts as keycap boxes: a click records a new combination, "Reset" restores the
 // default, and a combination another program holds says so.
 
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyManager.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "widget/FloatingWidgetView.h"
 
-#include "app/AccessibilitySettings.h"
-#include "app/AppEvents.h"
+#include "shell/AccessibilitySettings.h"
+#include "shell/AppEvents.h"
 #include "narration/SpeechManager.h"
 #include "narration/TimeFormat.h"
 #include "narration/WidgetTheme.h"

@@ -6,7 +6,7 @@
 
 #include "account/BalanceManager.h"
 #include "app/AppDelegate.h"
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "app/LaunchDecision.h"
 #include "app/OrvantaApp.h"
 #include "onboarding/OnboardingWindow.h"

@@ -4,7 +4,7 @@
 #include "NoSelection.h"
 #include "SpeechManagerHarness.h"
 
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "app/OrvantaApp.h"
 #include "app/TrayMenu.h"
 #include "narration/TextCaptureManager.h"

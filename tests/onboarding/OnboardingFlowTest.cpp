@@ -2,7 +2,7 @@
 #include "ScratchSettings.h"
 
 #include "account/AuthError.h"
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 
 #include <QSettings>
 

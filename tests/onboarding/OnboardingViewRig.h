@@ -7,7 +7,7 @@
 #include "NarrationStack.h"
 #include "RecordingBrowser.h"
 
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyManager.h"
 #include "narration/TextCaptureManager.h"
 #include "onboarding/OnboardingView.h"
 #include "platform/hotkeys/X11HotkeyService.h"

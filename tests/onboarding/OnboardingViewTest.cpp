@@ -1,6 +1,6 @@
 #include "OnboardingViewRig.h"
 
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "onboarding/OnboardingTutorial.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "KeyCodes.h"
 #include "NarrationStack.h"
 
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyManager.h"
 #include "narration/TextCaptureManager.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsView.h"

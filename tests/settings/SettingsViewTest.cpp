@@ -1,6 +1,6 @@
 #include "SettingsRig.h"
 
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "settings/FilledButton.h"
 #include "settings/SettingsSidebar.h"
 

@@ -6,7 +6,7 @@
 #include "WidgetFixture.h"
 
 #include "account/AuthState.h"
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 #include "widget/FloatingWidgetView.h"
 #include "widget/FloatingWindowController.h"
 #include "widget/WidgetLayout.h"

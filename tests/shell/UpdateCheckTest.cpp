@@ -1,6 +1,6 @@
-#include "app/UpdateCheck.h"
-#include "app/Appcast.h"
-#include "app/VersionNumber.h"
+#include "shell/UpdateCheck.h"
+#include "shell/Appcast.h"
+#include "shell/VersionNumber.h"
 
 #include "FakeHttpServer.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
-#include "app/UpdateCheck.h"
+#include "shell/UpdateCheck.h"
 
-#include "app/VersionNumber.h"
+#include "shell/VersionNumber.h"
 #include "platform/config/Config.h"
 #include "platform/net/Http.h"
 

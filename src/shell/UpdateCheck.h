@@ -4,7 +4,7 @@
 // version than the running one is offered. No window is involved, so the whole road can be tested
 // against a loopback feed. Nothing is ever downloaded or run beyond the feed itself.
 
-#include "app/Appcast.h"
+#include "shell/Appcast.h"
 #include "platform/async/Task.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 // through the hotkey service; a combination another program holds keeps its pair and is reported
 // through isRegistered().
 
-#include "app/HotkeyKey.h"
+#include "shell/HotkeyKey.h"
 #include "platform/async/Task.h"
 
 #include <QObject>

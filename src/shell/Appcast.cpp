@@ -1,4 +1,4 @@
-#include "app/Appcast.h"
+#include "shell/Appcast.h"
 
 #include <QXmlStreamReader>
 

@@ -1,4 +1,4 @@
-#include "app/VersionNumber.h"
+#include "shell/VersionNumber.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // checks (shortly after start, then daily) speak only when a newer version is on offer, and then
 // once per version per run. The user downloads and installs; nothing is ever run from the feed.
 
-#include "app/UpdateCheck.h"
+#include "shell/UpdateCheck.h"
 
 #include <QObject>
 #include <QPointer>

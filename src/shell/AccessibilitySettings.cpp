@@ -1,4 +1,4 @@
-#include "app/AccessibilitySettings.h"
+#include "shell/AccessibilitySettings.h"
 
 #include "narration/TextCaptureManager.h"
 

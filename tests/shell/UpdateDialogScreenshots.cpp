@@ -1,6 +1,6 @@
 // Pictures of the update dialog in each of its answers.
 
-#include "app/UpdateDialog.h"
+#include "shell/UpdateDialog.h"
 #include "ui/screenshots/Screenshots.h"
 
 #include "RecordingBrowser.h"

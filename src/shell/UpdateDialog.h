@@ -4,7 +4,7 @@
 // release notes and a button that opens the download in the browser), up to date, or why the
 // check failed. The user installs a download; the program never runs one.
 
-#include "app/UpdateCheck.h"
+#include "shell/UpdateCheck.h"
 
 #include <QDialog>
 

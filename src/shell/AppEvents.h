@@ -3,7 +3,7 @@
 // The program's notifications between windows and the shell, one signal each. Posts may come from
 // any thread; the signals are always emitted later, from the main thread's event loop.
 
-#include "app/SettingsSection.h"
+#include "shell/SettingsSection.h"
 
 #include <QObject>
 

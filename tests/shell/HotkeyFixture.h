@@ -9,7 +9,7 @@
 #include "NoSelection.h"
 #include "StderrCapture.h"
 
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyManager.h"
 #include "narration/TextCaptureManager.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
-#include "app/UpdateChecker.h"
-#include "app/UpdateDialog.h"
+#include "shell/UpdateChecker.h"
+#include "shell/UpdateDialog.h"
 
 #include "FakeHttpServer.h"
 #include "ManualTime.h"

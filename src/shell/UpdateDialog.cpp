@@ -1,4 +1,4 @@
-#include "app/UpdateDialog.h"
+#include "shell/UpdateDialog.h"
 
 #include "platform/browser/Browser.h"
 #include "ui/Palette.h"

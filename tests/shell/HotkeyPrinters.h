@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HotkeyKey.h"
+#include "shell/HotkeyKey.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "app/UpdateChecker.h"
+#include "shell/UpdateChecker.h"
 
-#include "app/UpdateDialog.h"
+#include "shell/UpdateDialog.h"
 #include "platform/browser/Browser.h"
 #include "platform/clock/Clock.h"
 #include "platform/config/Config.h"

@@ -1,4 +1,4 @@
-#include "app/SettingsSection.h"
+#include "shell/SettingsSection.h"
 
 #include "ui/Symbols.h"
 

@@ -4,8 +4,8 @@
 #include "HotkeyPrinters.h"
 #include "QtPrinters.h"
 
-#include "app/HotkeyKey.h"
-#include "app/HotkeyManager.h"
+#include "shell/HotkeyKey.h"
+#include "shell/HotkeyManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/AppEvents.h"
+#include "shell/AppEvents.h"
 
 #include "TestSupport.h"
 
