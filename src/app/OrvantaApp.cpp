@@ -7,6 +7,7 @@
 #include "shell/UpdateDialog.h"
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
+#include "ui/AppIcon.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ OrvantaApp::~OrvantaApp() = default;
 void OrvantaApp::configureApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    AppIcon::install();
 }
 
 void OrvantaApp::launch(std::optional<QString> startUrl)

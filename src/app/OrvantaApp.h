@@ -47,7 +47,8 @@ public:
     OrvantaApp();
     ~OrvantaApp() override;
 
-    // What main() sets on the application: closing onboarding or settings leaves the program running.
+    // What main() sets on the application: closing onboarding or settings leaves the program running,
+    // and every window carries the program's icon.
     static void configureApplication();
 
     // Shows the tray icon and starts the delegate's launch, which goes on once the keyring has

@@ -34,6 +34,13 @@ ChoiceTile::ChoiceTile(qreal cornerRadius, const Look &normal, const Look &selec
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Checked is how a screen reader hears which tile is chosen; only setSelected() changes it.
+    setCheckable(true);
+}
+
+void ChoiceTile::nextCheckState()
+{
+    // A click asks the owner to choose; the owner's setSelected() answers.
 }
 
 void ChoiceTile::setSelected(bool selected, Clock *clock, Scheduler *scheduler)
@@ -41,6 +48,7 @@ void ChoiceTile::setSelected(bool selected, Clock *clock, Scheduler *scheduler)
     if (selected == m_selected && (!m_animator || !m_animator->isAnimating()))
         return;
     m_selected = selected;
+    setChecked(selected);
     if (clock && scheduler) {
         if (!m_animator) {
             m_animator = new Animator(*clock, *scheduler, this);

@@ -38,6 +38,9 @@ public:
 
     void paintEvent(QPaintEvent *event) override;
 
+protected:
+    void nextCheckState() override;
+
 private:
     double selectedShare() const;
 

@@ -76,6 +76,9 @@ OnboardingPricing::OnboardingPricing(
         auto *tile = new ChoiceTile(
             14, normal, ChoiceTile::Look { Palette::withOpacity(purple, kSelectedFill), purple, 2 }, this);
         tile->setObjectName(QStringLiteral("packageCard_") + package.id);
+        tile->setAccessibleName(package.priceText() + QStringLiteral(", ") + package.hoursText());
+        if (package.isPopular)
+            tile->setAccessibleDescription(QStringLiteral("Popular"));
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *content = new QVBoxLayout(tile);
         content->setContentsMargins(12, 16, 12, 16);

@@ -190,6 +190,7 @@ ChoiceTile *OnboardingTutorial::voiceChip(const QString &voice)
 {
     auto *tile = new ChoiceTile(8, chipLook(Palette::white(kChipFill)), chipLook(Palette::system(SystemColor::blue)));
     tile->setObjectName(QStringLiteral("voiceChip_") + voice);
+    tile->setAccessibleName(capitalised(voice));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(4);
@@ -199,6 +200,7 @@ ChoiceTile *OnboardingTutorial::voiceChip(const QString &voice)
     SymbolView *star = nullptr;
     if (recommendedVoices().contains(voice)) {
         star = new SymbolView(QStringLiteral("star.fill"), 8, Palette::system(SystemColor::yellow), tile);
+        tile->setAccessibleDescription(QStringLiteral("Recommended"));
         row->addWidget(star);
     }
     tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -254,6 +256,8 @@ QWidget *OnboardingTutorial::buildAppearance()
         auto *tile
             = new ChoiceTile(10, chipLook(Palette::white(kChipFill)), chipLook(Palette::system(SystemColor::blue)));
         tile->setObjectName(QStringLiteral("styleCard_") + rawValue(text.appearance));
+        tile->setAccessibleName(QString::fromLatin1(text.title));
+        tile->setAccessibleDescription(QString::fromLatin1(text.caption));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(14, 10, 14, 10);
         row->setSpacing(6);
@@ -293,6 +297,7 @@ QWidget *OnboardingTutorial::buildAppearance()
         auto *tile = new ChoiceTile(10, ChoiceTile::Look { Palette::white(kSwatchFill), Qt::transparent, 2 },
             ChoiceTile::Look { Palette::withOpacity(blue, kSelectedSwatchFill), blue, 2 });
         tile->setObjectName(QStringLiteral("themeSwatch_") + rawValue(theme));
+        tile->setAccessibleName(rawValue(theme));
         auto *swatch = new QVBoxLayout(tile);
         swatch->setContentsMargins(10, 10, 10, 10);
         swatch->setSpacing(6);

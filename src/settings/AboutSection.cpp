@@ -87,6 +87,7 @@ void AboutSection::build(QVBoxLayout *column)
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) {
         auto *image = new QLabel;
+        image->setObjectName(QStringLiteral("appIcon"));
         image->setPixmap(roundedIcon(icon));
         image->setFixedSize(kIconSize, kIconSize);
         header->addWidget(image);

@@ -49,6 +49,7 @@ void ChipGroup::refresh()
             continue;
         entry.selected = selected;
         entry.chip->setProperty("selected", selected);
+        entry.chip->setChecked(selected);
         if (entry.onSelection)
             entry.onSelection(selected);
         m_animator->animateTo(channel(i), selected ? 1 : 0, Animation::easeInOut(kFadeDuration));

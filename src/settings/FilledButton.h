@@ -32,6 +32,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A checkable one (a chip, a sidebar row) shows a selection its owner sets: a click alone does
+    // not change it.
+    void nextCheckState() override {}
     void childEvent(QChildEvent *event) override;
 
 private:

@@ -33,7 +33,8 @@ FilledButton *chipButton(const ChipLook &look)
     auto *chip = new FilledButton;
     chip->setPadding(look.horizontalPadding, look.verticalPadding);
     chip->setCornerRadius(look.cornerRadius);
-    chip->setCheckable(false);
+    // Checked is how a screen reader hears which chip is chosen.
+    chip->setCheckable(true);
     setChipSelected(chip, false, look.selectedFill);
     return chip;
 }
@@ -41,6 +42,7 @@ FilledButton *chipButton(const ChipLook &look)
 void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFill)
 {
     chip->setProperty("selected", selected);
+    chip->setChecked(selected);
     paintChip(chip, selected ? 1 : 0, selectedFill);
 }
 

@@ -37,6 +37,7 @@ SettingsSidebar::SettingsSidebar(QWidget *parent) : QWidget(parent), m_toggle(ne
         row->addContent(icon);
         row->addContent(title);
         row->setAccessibleName(displayName(section));
+        row->setCheckable(true);
         row->setToolTip(displayName(section));
         connect(row, &QAbstractButton::clicked, this, [this, section] { Q_EMIT sectionClicked(section); });
         list->addWidget(row);
@@ -73,6 +74,7 @@ void SettingsSidebar::restyle()
         row->content()->setAlignment(m_collapsed ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         row->setFill(selected ? Palette::white(0.1) : QColor(Qt::transparent));
         row->setProperty("selected", selected);
+        row->setChecked(selected);
         setSymbolColor(m_icons.value(section),
             selected ? Palette::system(settingsSectionColor(section)) : toneColor(Tone::secondary));
         QLabel *title = m_titles.value(section);

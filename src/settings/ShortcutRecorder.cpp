@@ -2,6 +2,7 @@
 
 #include "platform/hotkeys/HotkeyService.h"
 #include "settings/SettingsStyle.h"
+#include "settings/ShortcutRecorderAccessible.h"
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,8 @@ bool ShortcutRecorder::isModifierKey(int qtKey)
 
 ShortcutRecorder::ShortcutRecorder(
     HotkeyManager &hotkeys, const HotkeyService &keyMapping, const Look &look, QWidget *parent)
-    : QWidget(parent), m_hotkeys(hotkeys), m_keyMapping(keyMapping), m_look(look), m_content(new QHBoxLayout(this))
+    // Its interface for screen readers must be in place before anything asks for one.
+    : QWidget((ShortcutRecorderAccessible::installFactory(), parent)), m_hotkeys(hotkeys), m_keyMapping(keyMapping), m_look(look), m_content(new QHBoxLayout(this))
 {
     m_content->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
     m_content->setSpacing(look.spacing);

@@ -404,6 +404,7 @@ void FloatingWidgetView::engineChanged()
         update(progressRowRect()); // the progress row is not cached
     }
     m_times = times;
+    Q_EMIT accessibleItemsChanged();
 }
 
 void FloatingWidgetView::restartRotation()
@@ -1169,6 +1170,58 @@ void FloatingWidgetView::hideEvent(QHideEvent *)
 {
     m_effects.setEligible(false);
     m_frameTimer->stop();
+}
+
+// Assistive tools.
+
+std::vector<FloatingWidgetView::AccessibleItem> FloatingWidgetView::accessibleItems()
+{
+    // Clicks reach the content only once it fades in; the same holds for a screen reader.
+    if (!isVisible() || !m_sequencer.pillExpanded() || m_animator.target(QStringLiteral("content")) <= 0)
+        return {};
+    std::vector<AccessibleItem> items;
+    for (Control c : controls()) {
+        AccessibleItem item;
+        item.control = c;
+        item.rect = controlRect(c);
+        item.name = accessibleLabel(c);
+        if (c == Control::speed)
+            item.description = QStringLiteral("Tap to cycle through speeds");
+        item.activate = [this, c] { trigger(c); };
+        items.push_back(std::move(item));
+    }
+    if (const QRectF slider = sliderRect(); !slider.isNull()) {
+        AccessibleItem item;
+        item.kind = AccessibleItem::Kind::slider;
+        item.role = QAccessible::Slider;
+        item.rect = slider;
+        item.name = QStringLiteral("Playback progress");
+        item.value = m_scrubber.progressValue();
+        item.maximum = m_scrubber.progressUpperBound();
+        item.valueText = formatTime(speech().currentTime()) + QStringLiteral(" of ") + formatTime(item.maximum);
+        item.setValue = [this](double seconds) {
+            m_scrubber.scrubEditingChanged(true);
+            m_scrubber.setScrubPosition(std::clamp(seconds, 0.0, m_scrubber.progressUpperBound()));
+            m_scrubber.scrubEditingChanged(false);
+        };
+        items.push_back(std::move(item));
+    }
+    if (const std::optional<QString> message = bannerMessage()) {
+        AccessibleItem banner;
+        banner.kind = AccessibleItem::Kind::banner;
+        banner.role = QAccessible::AlertMessage;
+        banner.rect = bannerRect();
+        banner.name = *message;
+        items.push_back(banner);
+        if (bannerIsAction()) {
+            AccessibleItem action = banner;
+            action.kind = AccessibleItem::Kind::bannerAction;
+            action.role = QAccessible::Button;
+            action.activate = [] { openAccessibilitySettings(); };
+            items.push_back(std::move(action));
+        }
+    }
+    return items;
 }
 
 } // namespace orvanta

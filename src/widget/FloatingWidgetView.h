@@ -16,12 +16,14 @@
 #include "widget/ProgressScrubber.h"
 #include "widget/WaveformBars.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,6 +82,26 @@ public:
     QString elapsedText() const;
     QString remainingText() const;
 
+    // What assistive tools are told of the painted pill: each control, the progress slider and the
+    // error banner while they show (the card open and its content faded in), in widget coordinates.
+    struct AccessibleItem
+    {
+        enum class Kind { control, slider, banner, bannerAction };
+        Kind kind = Kind::control;
+        Control control = Control::settings; // which one, for Kind::control
+        QAccessible::Role role = QAccessible::Button;
+        QRectF rect;
+        QString name;
+        QString description;
+        // The slider's position and range in seconds, and its value as words.
+        double value = 0, minimum = 0, maximum = 0;
+        QString valueText;
+        // What a click does; the slider moves as a drag to that many seconds would.
+        std::function<void()> activate;
+        std::function<void(double)> setValue;
+    };
+    std::vector<AccessibleItem> accessibleItems();
+
     PillSequencer &sequencer() { return m_sequencer; }
     BorderEffects &effects() { return m_effects; }
     ProgressScrubber &scrubber() { return m_scrubber; }
@@ -94,6 +116,8 @@ Q_SIGNALS:
     void pillShapeChanged();
     // The user dragged the pill by hand: move the panel by that much.
     void dragMoved(QPoint delta);
+    // What accessibleItems() reports may have changed (besides the slider's drag).
+    void accessibleItemsChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,7 @@
 #include "account/AuthManager.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/PanelWindow.h"
+#include "widget/FloatingWidgetAccessible.h"
 #include "widget/FloatingWidgetView.h"
 #include "widget/FloatingWidgetViewModel.h"
 #include "widget/WidgetLayout.h"
@@ -15,9 +16,21 @@
 
 namespace orvanta {
 
+namespace {
+
+std::unique_ptr<FloatingWidgetView> createView(FloatingWidgetViewModel &viewModel, Clock &clock, Scheduler &scheduler)
+{
+    // The pill's controls are painted: screen readers find them through the panel's own interface,
+    // which must be in place before anything asks the view for one.
+    FloatingWidgetAccessible::installFactory();
+    return std::make_unique<FloatingWidgetView>(viewModel, clock, scheduler);
+}
+
+} // namespace
+
 FloatingWindowController::FloatingWindowController(FloatingWidgetViewModel &viewModel, Clock &clock,
                                                    Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_viewModel(viewModel), m_view(std::make_unique<FloatingWidgetView>(viewModel, clock, scheduler))
+    : QObject(parent), m_viewModel(viewModel), m_view(createView(viewModel, clock, scheduler))
 {
     FloatingWidgetView &panel = *m_view;
     panel.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint

@@ -3,6 +3,7 @@
 #include "shell/AppEvents.h"
 #include "onboarding/OnboardingTutorial.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSettings>
 
@@ -308,4 +309,30 @@ TEST_F(OnboardingWindow, TheConfirmationFollowsTheBalanceAndTheBoughtPackage)
     EXPECT_EQ(labelText("balance"), QStringLiteral("Your balance: 8h 2m"));
     click("confirmationContinueButton");
     EXPECT_EQ(step(), OnboardingStep::completion);
+}
+
+TEST_F(OnboardingWindow, AScreenReaderHearsEachTileByNameAndWhichOneIsChosen)
+{
+    rig.goTo(OnboardingStep::tutorial);
+    rig.view->setTutorialPhase(3);
+    rig.speech.setSelectedVoice(QStringLiteral("marin"));
+    rig.settle();
+    auto said = [&](const char *name) { return QAccessible::queryAccessibleInterface(rig.find(name)); };
+    EXPECT_EQ(said("voiceChip_cedar")->text(QAccessible::Name), QStringLiteral("Cedar"));
+    EXPECT_TRUE(said("voiceChip_marin")->state().checked);
+    EXPECT_FALSE(said("voiceChip_cedar")->state().checked);
+    click("voiceChip_cedar");
+    EXPECT_TRUE(said("voiceChip_cedar")->state().checked);
+    EXPECT_FALSE(said("voiceChip_marin")->state().checked);
+    rig.speech.stop();
+
+    rig.view->setTutorialPhase(4);
+    rig.settle();
+    EXPECT_EQ(said("styleCard_Light")->text(QAccessible::Name), QStringLiteral("Light"));
+    EXPECT_FALSE(said("styleCard_Light")->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(said("themeSwatch_Ocean")->text(QAccessible::Name), QStringLiteral("Ocean"));
+
+    rig.goTo(OnboardingStep::pricing);
+    const OnboardingPackage pro = *OnboardingPackage::withId(QStringLiteral("pro"));
+    EXPECT_EQ(said("packageCard_pro")->text(QAccessible::Name), pro.priceText() + QStringLiteral(", ") + pro.hoursText());
 }

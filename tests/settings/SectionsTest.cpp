@@ -6,8 +6,12 @@
 #include "settings/HistorySection.h"
 #include "settings/UsageSection.h"
 #include "settings/VoiceSection.h"
+#include "ui/AppIcon.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -311,6 +315,47 @@ TEST(AboutSection, VersionUpdateCheckExplanationAndFooter)
     ASSERT_EQ(rig.account.browser.opened.size(), 2);
     EXPECT_EQ(rig.account.browser.opened.at(0).path(), QStringLiteral("/privacy"));
     EXPECT_EQ(rig.account.browser.opened.at(1).path(), QStringLiteral("/terms"));
+}
+
+TEST(AboutSection, TheHeaderShowsTheProgramsIcon)
+{
+    AppIcon::install();
+    SettingsRig rig;
+    rig.open(SettingsSection::about);
+    auto *about = rig.view->section<AboutSection>(SettingsSection::about);
+    auto *image = about->findChild<QLabel *>(QStringLiteral("appIcon"));
+    ASSERT_NE(image, nullptr) << "no icon in the header";
+    const QImage shown = image->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 64));
+    const QImage drawn = AppIcon::icon().pixmap(64, 64).toImage().convertToFormat(shown.format());
+    // Inside the rounded corners it is the icon itself; its middle is one of the white bars.
+    EXPECT_EQ(shown.pixelColor(32, 32), drawn.pixelColor(32, 32));
+    EXPECT_EQ(shown.pixelColor(32, 32).alpha(), 255);
+    EXPECT_EQ(shown.pixelColor(20, 40), drawn.pixelColor(20, 40));
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0) << "outside the rounded corner";
+}
+
+TEST(VoiceSection, AScreenReaderHearsWhichChipIsChosen)
+{
+    SettingsRig rig;
+    rig.speech.setPlaybackSpeed(1.0f);
+    rig.open(SettingsSection::voice);
+    QWidget *voice = rig.view->sectionContent(SettingsSection::voice);
+    QAbstractButton *one = button(voice, QStringLiteral("1x"));
+    QAbstractButton *two = button(voice, QStringLiteral("2x"));
+    ASSERT_TRUE(one && two);
+    auto checked = [](QAbstractButton *b) { return QAccessible::queryAccessibleInterface(b)->state().checked; };
+    EXPECT_TRUE(checked(one));
+    EXPECT_FALSE(checked(two));
+
+    rig.speech.setPlaybackSpeed(2.0f);
+    drainEvents();
+    EXPECT_FALSE(checked(one));
+    EXPECT_TRUE(checked(two));
+    // A click on the chosen chip leaves it chosen: only the choice changes the mark.
+    two->click();
+    drainEvents();
+    EXPECT_TRUE(checked(two));
 }
 
 TEST(VoiceSection, AChangedChoiceFadesBetweenTheChips)

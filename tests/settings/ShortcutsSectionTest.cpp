@@ -3,6 +3,7 @@
 #include "settings/ShortcutRecorder.h"
 #include "settings/ShortcutsSection.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -173,4 +174,20 @@ TEST(ShortcutRecorderModifiers, QtModifiersBecomeAppKitBits)
     // Keypad and group switch are no modifiers of a shortcut.
     EXPECT_EQ(
         ShortcutRecorder::modifiersOf(Qt::KeypadModifier | Qt::GroupSwitchModifier | Qt::MetaModifier), 0x100000u);
+}
+
+TEST_F(ShortcutsFixture, AScreenReaderFindsEachBoxAsAButtonThatStartsRecording)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box(Shortcut::trigger));
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Alt+Super+S"));
+    QAccessibleActionInterface *action = iface->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    drainEvents();
+    EXPECT_TRUE(box(Shortcut::trigger)->isRecording()) << "a press records, as a click does";
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Press shortcut..."));
+    box(Shortcut::trigger)->setRecording(false);
 }

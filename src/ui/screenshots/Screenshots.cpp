@@ -1,5 +1,7 @@
 #include "ui/screenshots/Screenshots.h"
 
+#include "ui/AppIcon.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
@@ -35,6 +37,8 @@ int Screenshots::run(int argc, char **argv, const std::function<void(Screenshots
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication app(argc, argv);
+    // The windows as the program shows them: the About section draws the application's icon.
+    AppIcon::install();
 
     const QStringList args = app.arguments();
     if (args.size() != 2) {
