@@ -426,6 +426,8 @@ void FloatingWidgetView::updateContinuousFrames()
     if (!wantsFrames()) {
         m_frameTimer->stop();
     } else if (!m_frameTimer->isActive()) {
+        m_wallAtFrameStart = double(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
+        m_mediaAtFrameStart = m_clock.mediaTime();
         m_frameEpoch = m_clock.monotonicNow();
         m_framesSinceEpoch = 0;
         scheduleFrame();
@@ -789,7 +791,9 @@ QRegion FloatingWidgetView::advanceFrame()
     QRegion region;
     std::vector<QRect> rects;
     if (m_sweepOnScreen) {
-        m_mid.fill(Qt::transparent); // cheaper than tracking the band: the mid layer holds the effects only
+        // The band's last place holds the effects only: cleared, then the ring is written again.
+        for (int y = m_lastSweep.top(); y <= m_lastSweep.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32 *>(m_mid.scanLine(y)) + m_lastSweep.left(), m_lastSweep.width(), 0u);
         rects.push_back(m_lastSweep);
     }
     const double ring = m_ring.valueAt(now);
@@ -831,20 +835,24 @@ QRegion FloatingWidgetView::paintLive(bool progress)
     QRegion region;
     const QList<QColor> theme = themeColors();
     const double now = m_clock.mediaTime();
-    const double wall = double(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
-    const QRectF pill = pillRect();
-    const auto prepare = [&](const QRect &logical) {
-        const QRect device = toDevice(logical);
-        composeRect(device);
-        region += logical;
-    };
+    // The wall clock only picks the bars' row of variations: read once per run of frames (it is
+    // dear, a time zone lookup each time) and carried on by the media clock.
+    const double wall = m_wallAtFrameStart + (now - m_mediaAtFrameStart);
     QPainter p;
+    QRect drawn;
+    const auto prepare = [&](const QRect &logical) {
+        composeRect(toDevice(logical));
+        region += logical;
+        drawn = logical;
+    };
+    // Each part lies inside the pill: clipped to its own rectangle only, as a path clip would cost
+    // more than the part itself.
     const auto begin = [&] {
         if (!p.isActive()) {
             p.begin(&m_frame);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setClipPath(roundedPath(pill, pillCornerRadius()));
         }
+        p.setClipRect(drawn);
     };
     const double compact = m_animator.value(QStringLiteral("compact"));
     if (m_compactWaveShown) {
@@ -876,6 +884,9 @@ QRegion FloatingWidgetView::paintLive(bool progress)
     if (progress && m_sequencer.pillExpanded() && m_viewModel.showFullControls()) {
         prepare(progressRowRect());
         begin();
+        // Wider than the card while it grows: cut at the card's edge (a progress tick is rare
+        // enough for a path clip).
+        p.setClipPath(roundedPath(pillRect(), pillCornerRadius()), Qt::IntersectClip);
         p.setOpacity(1);
         const double bound = m_scrubber.progressUpperBound();
         ProgressSliderPainter::paint(

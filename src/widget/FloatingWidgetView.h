@@ -201,6 +201,8 @@ private:
     // The 1/60 s grid the frames keep to.
     std::chrono::steady_clock::time_point m_frameEpoch;
     qint64 m_framesSinceEpoch = 0;
+    double m_wallAtFrameStart = 0;
+    double m_mediaAtFrameStart = 0;
     // The turning border's opacity and the sweep band's position, moved on the frame clock.
     FrameValue m_ring{0};
     FrameValue m_sweep{-1};

@@ -239,6 +239,8 @@ TEST_F(FloatingPanelX11, ClicksOutsideThePillReachTheWindowBeneath)
 
 TEST_F(FloatingPanelX11, TheCardStaysOpenBehindItsOwnMenuAndAGrowingPillOpensUnderARestingPointer)
 {
+    // The pointer away from where the panel maps.
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     showPanel();
     settle();
     auto &view = m_controller->view();
