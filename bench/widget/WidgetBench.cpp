@@ -3,6 +3,8 @@
 // the live waveform, (c) the open card with full controls and the progress row while speech plays.
 // Runs the real panel on the X display (Xvfb) with the system clock and timers; the speech plays on
 // the manual output, pulled at the device's pace by a thread, so the level tap feeds the waveform.
+// Each state also counts the frames the panel painted per second, and the widget's timer wake-ups
+// (those of its view, view model and animations) while the panel is hidden.
 
 #include "NoKeyboard.h"
 #include "SpeechLikePcm.h"
@@ -17,6 +19,7 @@
 #include "widget/FloatingWindowController.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +30,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -76,6 +81,50 @@ private:
 
 
 
+// The system's timers, counting how often the widget's fire.
+class CountingScheduler : public Scheduler
+{
+public:
+    std::unique_ptr<Timer> createTimer() override { return std::make_unique<CountingTimer>(*this); }
+    int fired = 0;
+
+private:
+    class CountingTimer : public Timer
+    {
+    public:
+        explicit CountingTimer(CountingScheduler &owner) : m_owner(owner), m_timer(Scheduler::system().createTimer()) {}
+        void start(std::chrono::milliseconds interval, bool repeating, std::function<void()> onTimeout) override
+        {
+            m_timer->start(interval, repeating, [this, onTimeout = std::move(onTimeout)] {
+                ++m_owner.fired;
+                onTimeout();
+            });
+        }
+        void stop() override { m_timer->stop(); }
+        bool isActive() const override { return m_timer->isActive(); }
+
+    private:
+        CountingScheduler &m_owner;
+        std::unique_ptr<Timer> m_timer;
+    };
+};
+
+// Counts the paint events of the panel: the frames it drew.
+class FrameCounter : public QObject
+{
+public:
+    explicit FrameCounter(QWidget &widget) { widget.installEventFilter(this); }
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++frames;
+        return false;
+    }
+};
+
 // The engine with its stream steps reachable, as a narration drives them.
 class BenchSpeechManager : public SpeechManager
 {
@@ -108,14 +157,21 @@ void runFor(std::chrono::milliseconds span)
     loop.exec();
 }
 
-// Percent of one core over the span.
-double measure(std::chrono::seconds span)
+struct Measured
+{
+    double cpuPercent = 0;   // of one core
+    double framesPerSecond = 0;
+    int wakeUps = 0;         // of the widget's timers
+};
+
+Measured measure(std::chrono::seconds span, const FrameCounter &frames, const CountingScheduler &timers)
 {
     const double cpu0 = cpuSeconds();
+    const int frames0 = frames.frames, fired0 = timers.fired;
     const auto wall0 = std::chrono::steady_clock::now();
     runFor(span);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    return 100.0 * (cpuSeconds() - cpu0) / wall;
+    return {100.0 * (cpuSeconds() - cpu0) / wall, (frames.frames - frames0) / wall, timers.fired - fired0};
 }
 
 } // namespace
@@ -136,33 +192,39 @@ int main(int argc, char **argv)
     BenchSpeechManager speech(engine, Clock::system(), Scheduler::system(), history, usage);
     test::NoKeyboard keyboard;
     TextCaptureManager capture(keyboard);
-    FloatingWidgetViewModel viewModel(speech, capture, Scheduler::system());
-    FloatingWindowController controller(viewModel, Clock::system(), Scheduler::system());
+    CountingScheduler timers;
+    FloatingWidgetViewModel viewModel(speech, capture, timers);
+    FloatingWindowController controller(viewModel, Clock::system(), timers);
+    const FrameCounter frames(*controller.panel());
     runFor(kSettle);
-    const double hiddenIdle = measure(kPlayRun);
+    const Measured hiddenIdle = measure(kPlayRun, frames, timers);
     controller.showWidget();
     runFor(kSettle);
 
-    const double idle = measure(kIdleRun);
+    const Measured idle = measure(kIdleRun, frames, timers);
 
     const Puller puller(engine);
     speech.load(test::speechLikePcm(24000 * 60));
     runFor(kSettle);
-    const double playing = measure(kPlayRun);
+    const Measured playing = measure(kPlayRun, frames, timers);
 
     viewModel.setForceExpanded(true);
     runFor(kSettle);
-    const double expanded = measure(kPlayRun);
+    const Measured expanded = measure(kPlayRun, frames, timers);
 
     // The same playback with the panel hidden: what the engine and its output cost without the widget.
     controller.hideWidget();
     runFor(kSettle);
-    const double hiddenPlaying = measure(kPlayRun);
+    const Measured hiddenPlaying = measure(kPlayRun, frames, timers);
 
-    std::printf("widget CPU, percent of one core (whole process):\n");
-    std::printf("  (a) idle, collapsed, sweeps running:        %.3f %%  (target < 0.2 %%)\n", idle);
-    std::printf("  (b) playing, collapsed, waveform animating: %.2f %%  (target < 3 %%)\n", playing);
-    std::printf("  (c) playing, full controls and progress:    %.2f %%  (target < 3 %%)\n", expanded);
-    std::printf("  for reference, panel hidden: idle %.3f %%, playing %.2f %%\n", hiddenIdle, hiddenPlaying);
+    std::printf("widget, whole process: CPU in percent of one core, frames painted per second\n");
+    std::printf("  (a) idle, collapsed, sweeps running:        %.3f %%  %5.1f fps  (target < 0.1 %%)\n",
+                idle.cpuPercent, idle.framesPerSecond);
+    std::printf("  (b) playing, collapsed, waveform animating: %.2f %%   %5.1f fps  (target < 2 %%)\n",
+                playing.cpuPercent, playing.framesPerSecond);
+    std::printf("  (c) playing, full controls and progress:    %.2f %%   %5.1f fps  (target < 2.5 %%)\n",
+                expanded.cpuPercent, expanded.framesPerSecond);
+    std::printf("  panel hidden: idle %.3f %%, playing %.2f %%; widget timer wake-ups %d and %d (target 0)\n",
+                hiddenIdle.cpuPercent, hiddenPlaying.cpuPercent, hiddenIdle.wakeUps, hiddenPlaying.wakeUps);
     return 0;
 }

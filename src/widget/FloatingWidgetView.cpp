@@ -7,18 +7,22 @@
 #include "narration/WidgetTheme.h"
 #include "platform/clock/Clock.h"
 #include "ui/Palette.h"
-#include "ui/Symbols.h"
-#include "ui/TextStyles.h"
+#include "widget/ControlsPainter.h"
+#include "widget/ErrorBannerPainter.h"
 #include "widget/FloatingWidgetViewModel.h"
+#include "widget/PillBackgroundPainter.h"
+#include "widget/Pixels.h"
+#include "widget/ProgressSliderPainter.h"
+#include "widget/WaveformPainter.h"
 #include "widget/WidgetLayout.h"
 
 #include <QApplication>
-#include <QConicalGradient>
 #include <QContextMenuEvent>
-#include <QFontMetricsF>
-#include <QLinearGradient>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,6 +41,8 @@ const Animation kPillSpring = Animation::spring(0.35, 0.85);
 const Animation kStateSpring = Animation::spring(0.45, 0.85);
 const Animation kActivitySpring = Animation::spring(0.3, 0.8);
 const Animation kInsertSpring = Animation::spring(0.4, 0.8);
+// The toggle's own action animates, and with it its symbol's replacement.
+const Animation kToggleSpring = Animation::spring(0.4, 0.85);
 const Animation kContentFade = Animation::easeInOut(PillSequencer::kContentFadeDuration);
 const Animation kFlashIn = Animation::easeIn(BorderEffects::kFlashFadeIn);
 const Animation kFlashOut = Animation::easeOut(BorderEffects::kFlashFadeOut);
@@ -44,33 +50,20 @@ const Animation kSweep = Animation::easeInOut(BorderEffects::kSweepDuration);
 const Animation kHoverFade = Animation::easeInOut(150ms);
 const Animation kPressFade = Animation::easeInOut(100ms);
 
-// The pill's material: there is no blur behind windows on X11, so it is a tint of the appearance.
-const QColor kDarkMaterial(24, 24, 27, 200);
-const QColor kLightMaterial(246, 246, 248, 210);
-// What the tint sits on when nothing behind the panel can show through.
-const QColor kDarkOpaqueBase(16, 16, 18);
-const QColor kLightOpaqueBase(232, 232, 236);
-// The banner's ink per appearance.
-const QColor kBannerLightInk = QColor::fromRgbF(0.7f, 0.2f, 0.15f);
-const QColor kBannerDarkInk = QColor::fromRgbF(1.0f, 0.6f, 0.5f);
-// Layers of the soft shadow, from the edge outwards.
-constexpr int kShadowLayers = 6;
-constexpr double kShadowOpacity = 0.25;
-// The shimmer border's line, and the most rows one fill may cover before Qt spreads it over threads.
-constexpr double kShimmerLineWidth = 2.5;
-constexpr double kSingleThreadRows = 30;
+// The most rows one copy may cover before Qt spreads it over its painting threads.
+constexpr int kSingleThreadRows = 30;
 // How far inside the pill's edge the ring's antialiased pixels may reach, and the slack around the
 // other regions a frame repaints.
 constexpr double kRingReach = 3;
 constexpr double kRegionSlack = 2;
-// Press feedback of the controls.
-constexpr double kPressedScale = 0.95;
-constexpr double kPressedOpacity = 0.8;
-constexpr double kHoverDiscOpacity = 0.2;
-// Where the controls' insertion starts.
+// Where the controls' insertion starts: the small ones, and the play/pause button.
 constexpr double kControlInsertScale = 0.8;
+constexpr double kPlayInsertScale = 0.5;
 // How far the progress row travels in from the bottom as it enters.
 constexpr double kProgressRowTravel = 10;
+// The slider's groove and the time line, as shares of the ink.
+constexpr double kGrooveOpacity = 0.18;
+constexpr double kTimeOpacity = 0.5;
 
 QString hoverKey(FloatingWidgetView::Control c)
 {
@@ -95,10 +88,6 @@ double clampedRadius(const QSizeF &size, double radius)
     return std::min({radius, size.width() / 2, size.height() / 2});
 }
 
-QFont mediumRounded(double pixelSize, QFont::Weight weight = QFont::Medium)
-{
-    return TextStyles::system(int(std::lround(pixelSize)), weight);
-}
 
 } // namespace
 
@@ -134,6 +123,8 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
     m_animator.setValue(QStringLiteral("radius"), clampedRadius(pill, L::collapsedCornerRadius));
     m_animator.setValue(QStringLiteral("shadow"), L::collapsedShadowRadius);
     m_animator.setValue(QStringLiteral("full"), 1);
+    m_animator.setValue(QStringLiteral("playIn"), 1);
+    m_animator.setValue(QStringLiteral("replace"), 1);
 
     connect(&m_animator, &Animator::frame, this, [this] {
         invalidateLayers();
@@ -141,6 +132,9 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
         if (pillRect() != m_lastShape) {
             m_lastShape = pillRect();
             Q_EMIT pillShapeChanged();
+            // A pill that grows under a resting pointer (or shrinks from under it) changes the hover too.
+            if (m_pointerOverWidget)
+                updatePointer(m_lastPointer);
         }
     });
     connect(&m_animator, &Animator::animatingChanged, this, [this] { updateContinuousFrames(); });
@@ -150,6 +144,15 @@ FloatingWidgetView::FloatingWidgetView(FloatingWidgetViewModel &viewModel, Clock
     connect(&m_viewModel, &FloatingWidgetViewModel::changed, this, &FloatingWidgetView::engineChanged);
     connect(&m_sequencer, &PillSequencer::pillExpandedChanged, this, [this] {
         retarget(kPillSpring);
+        if (m_sequencer.pillExpanded()) {
+            // The controls row is inserted: its controls grow, fade in and sharpen.
+            m_animator.setValue(QStringLiteral("playIn"), 0);
+            aim(QStringLiteral("playIn"), 1, kInsertSpring);
+            if (m_viewModel.showFullControls()) {
+                m_animator.setValue(QStringLiteral("full"), 0);
+                aim(QStringLiteral("full"), 1, kInsertSpring);
+            }
+        }
         engineChanged();
     });
     connect(&m_sequencer, &PillSequencer::contentVisibleChanged, this, [this](bool visible) {
@@ -266,16 +269,7 @@ bool FloatingWidgetView::bannerIsAction() const
 QSizeF FloatingWidgetView::bannerSize() const
 {
     const std::optional<QString> message = bannerMessage();
-    if (!message)
-        return {};
-    const QFontMetricsF fm(mediumRounded(L::bannerFontSize));
-    const double chrome = 2 * L::bannerHorizontalPadding + L::bannerSymbolSize + L::bannerSpacing;
-    const double maxText = L::bannerMaxWidth() - chrome;
-    const double oneLine = std::ceil(fm.horizontalAdvance(*message));
-    if (oneLine <= maxText)
-        return {oneLine + chrome, L::bannerLineHeight + 2 * L::bannerVerticalPadding};
-    // Longer messages wrap onto a second line (and are cut after it) so the card keeps its width.
-    return {L::bannerMaxWidth(), 2 * L::bannerLineHeight + 2 * L::bannerVerticalPadding};
+    return message ? ErrorBannerPainter::size(*message) : QSizeF();
 }
 
 QSizeF FloatingWidgetView::targetPillSize() const
@@ -365,6 +359,10 @@ void FloatingWidgetView::engineChanged()
         m_animator.setValue(QStringLiteral("full"), 0);
         aim(QStringLiteral("full"), 1, kInsertSpring);
     }
+    if (now.showFullControls != before.showFullControls && m_sequencer.pillExpanded()) {
+        m_animator.setValue(QStringLiteral("replace"), 0);
+        aim(QStringLiteral("replace"), 1, kToggleSpring);
+    }
 
     const bool busy = now.isPlaying || now.isProcessing;
     if ((now.isPlaying && !before.isPlaying) || (now.isProcessing && !before.isProcessing))
@@ -401,7 +399,7 @@ void FloatingWidgetView::engineChanged()
         invalidateLayers();
         repaintPill();
     } else if (times != m_times && !sliderRect().isNull()) {
-        update(progressRowRect()); // the progress row is not cached
+        refreshProgressRow(); // the progress row is not cached
     }
     m_times = times;
     Q_EMIT accessibleItemsChanged();
@@ -412,7 +410,7 @@ void FloatingWidgetView::restartRotation()
     m_rotationStart = m_clock.mediaTime();
 }
 
-void FloatingWidgetView::updateContinuousFrames()
+bool FloatingWidgetView::wantsFrames()
 {
     const double now = m_clock.mediaTime();
     const bool ring = m_ring.valueAt(now) > 0.001 || m_ring.target() > 0;
@@ -421,44 +419,44 @@ void FloatingWidgetView::updateContinuousFrames()
         return m_inputs.isPlaying || m_inputs.isProcessing || wave.isMoving();
     };
     const bool waves = (m_compactWaveShown && waveMoves(m_compactWave)) || (m_buttonWaveShown && waveMoves(m_buttonWave));
-    // Busy, the bars and the ring move at full pace; the idle pill's effects are slow and small.
-    std::optional<std::chrono::milliseconds> interval;
-    if (isVisible() && (waves || (ring && (m_inputs.isPlaying || m_inputs.isProcessing))))
-        interval = kFrameInterval;
-    else if (isVisible() && (ring || sweep))
-        interval = kIdleFrameInterval;
-    if (interval && (!m_frameTimer->isActive() || *interval != m_frameInterval)) {
-        m_frameInterval = *interval;
-        m_frameTimer->start(*interval, true, [this] { frameTick(); });
-    } else if (!interval && m_frameTimer->isActive()) {
+    return isVisible() && (waves || ring || sweep);
+}
+
+void FloatingWidgetView::updateContinuousFrames()
+{
+    if (!wantsFrames()) {
         m_frameTimer->stop();
+    } else if (!m_frameTimer->isActive()) {
+        m_wallAtFrameStart = double(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
+        m_mediaAtFrameStart = m_clock.mediaTime();
+        m_frameEpoch = m_clock.monotonicNow();
+        m_framesSinceEpoch = 0;
+        scheduleFrame();
     }
+}
+
+void FloatingWidgetView::scheduleFrame()
+{
+    // Frames on the 1/60 s grid from the first one, so whole-millisecond timers keep the pace.
+    using namespace std::chrono;
+    const auto due = m_frameEpoch
+        + duration_cast<steady_clock::duration>(duration<double>(double(m_framesSinceEpoch + 1) / kFramesPerSecond));
+    auto wait = duration_cast<milliseconds>(due - m_clock.monotonicNow() + microseconds(999));
+    if (wait < 1ms) {
+        // Late (a busy machine): a new grid from here rather than a burst to catch up.
+        m_frameEpoch = m_clock.monotonicNow();
+        m_framesSinceEpoch = 0;
+        wait = duration_cast<milliseconds>(duration<double>(1.0 / kFramesPerSecond));
+    }
+    m_frameTimer->start(wait, false, [this] { frameTick(); });
 }
 
 void FloatingWidgetView::frameTick()
 {
-    update(frameRegion());
-    updateContinuousFrames();
-}
-
-QRegion FloatingWidgetView::frameRegion()
-{
-    // Only what moves: the open card's border alone would otherwise repaint its whole rectangle.
-    const double now = m_clock.mediaTime();
-    QRegion region;
-    const bool ring = m_ring.valueAt(now) > 0.001 || m_ring.target() > 0;
-    if (ring || m_ringOnScreen)
-        region += ringRegion();
-    m_ringOnScreen = ring;
-    const bool sweep = m_sweep.isMoving();
-    if (sweep || m_sweepOnScreen)
-        region += pillRect().adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack).toAlignedRect();
-    m_sweepOnScreen = sweep;
-    if (m_compactWaveShown)
-        region += barsRect(compactWaveCentre());
-    if (m_buttonWaveShown && m_sequencer.pillExpanded())
-        region += barsRect(controlRect(Control::playPause).center());
-    return region;
+    ++m_framesSinceEpoch;
+    update(advanceFrame());
+    if (wantsFrames())
+        scheduleFrame();
 }
 
 QRegion FloatingWidgetView::ringRegion() const
@@ -485,10 +483,8 @@ QRegion FloatingWidgetView::ringRegion() const
 
 QRect FloatingWidgetView::barsRect(QPointF centre) const
 {
-    const double w = WaveformBars::width(), h = L::waveformMaxHeight;
-    return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h)
-        .adjusted(-kRegionSlack, -kRegionSlack, kRegionSlack, kRegionSlack)
-        .toAlignedRect();
+    // A spring's overshoot may scale the play button's bars a little past their height.
+    return WaveformPainter::bounds(centre, 2 * kRegionSlack);
 }
 
 QPointF FloatingWidgetView::compactWaveCentre() const
@@ -514,7 +510,7 @@ void FloatingWidgetView::settle()
 {
     for (const QString &name : {QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("radius"),
                                 QStringLiteral("shadow"), QStringLiteral("content"), QStringLiteral("compact"),
-                                QStringLiteral("full")})
+                                QStringLiteral("full"), QStringLiteral("playIn"), QStringLiteral("replace")})
         m_animator.setValue(name, m_animator.target(name));
     m_ring.set(m_ring.target());
     m_sweep.set(-1);
@@ -539,38 +535,54 @@ QPointF FloatingWidgetView::contentOrigin() const
     return {centre.x() - content.width() / 2, centre.y() - content.height() / 2};
 }
 
-std::vector<FloatingWidgetView::Control> FloatingWidgetView::controls() const
+std::vector<FloatingWidgetView::ControlSlot> FloatingWidgetView::controlLayout() const
 {
     if (!m_sequencer.pillExpanded())
         return {};
-    if (m_viewModel.showFullControls())
-        return {Control::settings, Control::stop,  Control::skipBack, Control::playPause,
-                Control::skipForward, Control::speed, Control::toggle};
-    return {Control::settings, Control::playPause, Control::toggle};
+    const bool full = m_viewModel.showFullControls();
+    const std::vector<Control> row = full ? std::vector<Control>{Control::settings, Control::stop, Control::skipBack,
+                                                                 Control::playPause, Control::skipForward,
+                                                                 Control::speed, Control::toggle}
+                                          : std::vector<Control>{Control::settings, Control::playPause, Control::toggle};
+    const QPointF origin = contentOrigin();
+    double x = origin.x() + (contentSize().width() - L::controlsRowWidth(full)) / 2;
+    const double midY = origin.y() + L::controlRowHeight / 2;
+    std::vector<ControlSlot> slots;
+    for (Control c : row) {
+        const double side = c == Control::playPause ? L::playButtonSize : L::controlButtonSize;
+        const QRectF rect(x, midY - side / 2, side, side);
+        // Clicks just outside the play button still count.
+        const QRectF hit = c == Control::playPause
+            ? rect.adjusted(-L::playHitOutset, -L::playHitOutset, L::playHitOutset, L::playHitOutset)
+            : rect;
+        slots.push_back({c, rect, hit});
+        x += side + L::controlSpacing;
+    }
+    return slots;
+}
+
+std::vector<FloatingWidgetView::Control> FloatingWidgetView::controls() const
+{
+    std::vector<Control> row;
+    for (const ControlSlot &slot : controlLayout())
+        row.push_back(slot.control);
+    return row;
 }
 
 QRectF FloatingWidgetView::controlRect(Control control) const
 {
-    const std::vector<Control> row = controls();
-    const double rowWidth = L::controlsRowWidth(m_viewModel.showFullControls());
-    const QPointF origin = contentOrigin();
-    double x = origin.x() + (contentSize().width() - rowWidth) / 2;
-    const double midY = origin.y() + L::controlRowHeight / 2;
-    for (Control c : row) {
-        const double side = c == Control::playPause ? L::playButtonSize : L::controlButtonSize;
-        if (c == control)
-            return {x, midY - side / 2, side, side};
-        x += side + L::controlSpacing;
-    }
+    for (const ControlSlot &slot : controlLayout())
+        if (slot.control == control)
+            return slot.rect;
     return {};
 }
 
 QRectF FloatingWidgetView::controlHitRect(Control control) const
 {
-    const QRectF r = controlRect(control);
-    if (control == Control::playPause && !r.isNull())
-        return r.adjusted(-L::playHitOutset, -L::playHitOutset, L::playHitOutset, L::playHitOutset);
-    return r;
+    for (const ControlSlot &slot : controlLayout())
+        if (slot.control == control)
+            return slot.hitRect;
+    return {};
 }
 
 QString FloatingWidgetView::speedText() const
@@ -640,44 +652,25 @@ double FloatingWidgetView::sliderValueAt(QPointF pos) const
     return f * m_scrubber.progressUpperBound();
 }
 
-// Painting.
+// Painting. The screen shows m_frame: the still layers (under the border effects, over them) are
+// rendered on change only, and a frame writes just the pixels that move into the frame and the
+// layer between, then hands X the strips they lie in.
 
 void FloatingWidgetView::paintEvent(QPaintEvent *event)
 {
-    // What stays put between frames comes from two cached layers; only the turning border, the
-    // sweep and the live bars are drawn anew for each frame, and only where the frame repaints.
-    const qreal dpr = devicePixelRatioF();
-    if (!m_cacheValid || m_bottomLayer.size() != size() * dpr) {
-        renderLayers(dpr);
-        m_cacheValid = true;
-    }
-    const QRegion &region = event->region();
     QPainter p(this);
-    drawLayer(p, m_bottomLayer, region);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = pillRect();
-    const double radius = pillCornerRadius();
-    paintShimmer(p, pill, radius);
-    if (m_inputs.sweepEligible && m_sweep.isMoving()) {
-        p.save();
-        p.setClipPath(roundedPath(pill, radius));
-        paintSweep(p, pill, radius);
-        p.restore();
-    }
-    drawLayer(p, m_topLayer, region);
-    paintLiveLayer(p, region);
-}
-
-void FloatingWidgetView::drawLayer(QPainter &p, const QImage &layer, const QRegion &region)
-{
-    // Rectangle by rectangle in bands of a few rows: one blend over the whole region would go out
+    // The device painted on: the backing store, or the picture of a grab or a screenshot.
+    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal dpr = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    if (!m_cacheValid || m_layerDpr != dpr || m_frame.size() != size() * dpr)
+        rebuildFrame(dpr);
+    // Rectangle by rectangle in bands of a few rows: one copy over the whole region would go out
     // to Qt's painting threads.
-    const qreal dpr = layer.devicePixelRatio();
-    for (const QRect &r : region) {
-        for (int y = r.top(); y <= r.bottom(); y += int(kSingleThreadRows)) {
-            const QRect band(r.left(), y, r.width(), std::min(int(kSingleThreadRows), r.bottom() + 1 - y));
+    for (const QRect &r : event->region()) {
+        for (int y = r.top(); y <= r.bottom(); y += kSingleThreadRows) {
+            const QRect band(r.left(), y, r.width(), std::min(kSingleThreadRows, r.bottom() + 1 - y));
             const QRectF source(band.left() * dpr, band.top() * dpr, band.width() * dpr, band.height() * dpr);
-            p.drawImage(QRectF(band), layer, source);
+            p.drawImage(QRectF(band), m_frame, source);
         }
     }
 }
@@ -687,326 +680,297 @@ void FloatingWidgetView::invalidateLayers()
     m_cacheValid = false;
 }
 
-void FloatingWidgetView::renderLayers(qreal dpr)
+double FloatingWidgetView::ringAngle() const
 {
-    const QRectF pill = pillRect();
-    const double radius = pillCornerRadius();
-    for (QImage *layer : {&m_bottomLayer, &m_topLayer}) {
-        *layer = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    const double elapsed = std::fmod(m_clock.mediaTime() - m_rotationStart, kShimmerTurnSeconds);
+    return 360.0 * elapsed / kShimmerTurnSeconds;
+}
+
+bool FloatingWidgetView::sweepShown(double offset) const
+{
+    return m_inputs.sweepEligible && m_sweep.isMoving() && offset > -1 && offset < 1;
+}
+
+QRect FloatingWidgetView::toDevice(const QRectF &r) const
+{
+    return QRectF(r.topLeft() * m_layerDpr, r.size() * m_layerDpr).toAlignedRect().intersected(m_frame.rect());
+}
+
+QRect FloatingWidgetView::toLogical(const QRect &r) const
+{
+    return QRectF(QPointF(r.topLeft()) / m_layerDpr, QSizeF(r.size()) / m_layerDpr).toAlignedRect();
+}
+
+void FloatingWidgetView::rebuildFrame(qreal dpr)
+{
+    m_layerDpr = dpr;
+    const QSize device = size() * dpr;
+    for (QImage *layer : {&m_bottom, &m_mid, &m_top, &m_frame}) {
+        if (layer->size() != device)
+            *layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
         layer->setDevicePixelRatio(dpr);
         layer->fill(Qt::transparent);
     }
+    const QRectF pill = pillRect();
+    const double radius = pillCornerRadius();
+    const bool light = isLightMode();
+    const QList<QColor> theme = themeColors();
+    const QPainterPath shape = roundedPath(pill, radius);
 
-    QPainter bottom(&m_bottomLayer);
+    QPainter bottom(&m_bottom);
     bottom.setRenderHint(QPainter::Antialiasing);
-    if (m_translucent) {
-        // A soft shadow under the pill, fading outwards.
-        const double reach = shadowRadius();
-        bottom.setPen(Qt::NoPen);
-        for (int i = kShadowLayers; i >= 1; --i) {
-            const double grow = reach * i / kShadowLayers;
-            const QRectF r = pill.adjusted(-grow, -grow, grow, grow).translated(0, L::shadowOffsetY);
-            bottom.setBrush(QColor(0, 0, 0, int(255 * kShadowOpacity / kShadowLayers)));
-            bottom.drawPath(roundedPath(r, radius + grow));
-        }
-    }
-    bottom.setClipPath(roundedPath(pill, radius));
-    paintBackground(bottom, pill, radius);
+    if (m_translucent)
+        PillBackgroundPainter::paintShadow(bottom, pill, radius, shadowRadius());
+    bottom.setClipPath(shape);
+    PillBackgroundPainter::paintMaterial(bottom, pill, radius, light, m_translucent, theme);
     bottom.end();
 
-    QPainter top(&m_topLayer);
+    QPainter top(&m_top);
     top.setRenderHint(QPainter::Antialiasing);
-    top.setClipPath(roundedPath(pill, radius));
-    const bool light = isLightMode();
-    top.setPen(Qt::NoPen);
-    top.setBrush(light ? Palette::white(0.6) : Palette::black(0.18));
-    top.drawRect(pill);
-    const double content = m_animator.value(QStringLiteral("content"));
-    paintCompactRow(top);
-    if (m_sequencer.pillExpanded()) {
-        paintControls(top, content);
-        if (bannerMessage())
-            paintBanner(top, content);
-    }
-}
-
-void FloatingWidgetView::paintLiveLayer(QPainter &p, const QRegion &region)
-{
-    const bool progress = m_sequencer.pillExpanded() && m_viewModel.showFullControls()
-        && region.intersects(progressRowRect());
-    const bool compactWave = m_compactWaveShown && region.intersects(barsRect(compactWaveCentre()));
-    const bool buttonWave = m_buttonWaveShown && region.intersects(barsRect(controlRect(Control::playPause).center()));
-    if (!compactWave && !buttonWave && !progress)
-        return;
-    const QRectF pill = pillRect();
-    p.save();
-    p.setClipPath(roundedPath(pill, pillCornerRadius()));
-    // The slider and its times move with the narration: drawn here rather than cached.
-    if (progress)
-        paintProgressRow(p, m_animator.value(QStringLiteral("content")) * m_animator.value(QStringLiteral("full")));
+    top.setClipPath(shape);
+    PillBackgroundPainter::paintVeil(top, pill, light);
     const double compact = m_animator.value(QStringLiteral("compact"));
-    if (compactWave && compact > 0.001) {
-        p.setOpacity(compact);
-        paintLiveBars(p, compactWaveCentre(), m_compactWave);
+    if (compact > 0.001 && speech().isProcessing()) {
+        top.setOpacity(compact);
+        WaveformPainter::paintFlat(top, compactWaveCentre(), theme);
+        top.setOpacity(1);
     }
-    const double content = m_animator.value(QStringLiteral("content"));
-    if (buttonWave && content > 0.001) {
-        p.setOpacity(content);
-        paintLiveBars(p, controlRect(Control::playPause).center(), m_buttonWave);
+    if (m_sequencer.pillExpanded()) {
+        const double content = m_animator.value(QStringLiteral("content"));
+        for (const ControlSlot &slot : controlLayout())
+            ControlsPainter::paint(top, controlLook(slot, content));
+        if (const std::optional<QString> message = bannerMessage())
+            ErrorBannerPainter::paint(top, bannerRect(), *message, bannerIsAction(), light, content);
     }
-    p.restore();
-}
+    top.end();
 
-void FloatingWidgetView::paintBackground(QPainter &p, const QRectF &pill, double radius)
-{
-    const bool light = isLightMode();
-    p.setPen(Qt::NoPen);
-    if (!m_translucent) {
-        p.setBrush(light ? kLightOpaqueBase : kDarkOpaqueBase);
-        p.drawRect(pill);
-    }
-    // Rearmost: the theme's colours from the top, slightly left, to the bottom, slightly right.
-    const QList<QColor> theme = themeColors();
-    if (!theme.isEmpty()) {
-        QLinearGradient g(pill.left() + 0.3 * pill.width(), pill.top(), pill.left() + 0.7 * pill.width(), pill.bottom());
-        for (qsizetype i = 0; i < theme.size(); ++i)
-            g.setColorAt(theme.size() == 1 ? 0 : double(i) / double(theme.size() - 1), Palette::withOpacity(theme[i], 0.2));
-        p.setBrush(g);
-        p.drawRect(pill);
-    }
-    // The material and its hairline border.
-    p.setBrush(light ? kLightMaterial : kDarkMaterial);
-    p.drawRect(pill);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Palette::withOpacity(Palette::widgetInk(light), 0.12), 2));
-    p.drawPath(roundedPath(pill, radius));
-}
-
-void FloatingWidgetView::paintShimmer(QPainter &p, const QRectF &pill, double radius)
-{
-    const double opacity = m_ring.valueAt(m_clock.mediaTime());
-    if (opacity <= 0.001)
-        return;
-    const QList<QColor> theme = themeColors();
-    const QColor c1 = theme.value(0, QColor(Qt::white));
-    const QColor c2 = theme.size() >= 2 ? theme[1] : c1;
-    const QColor c3 = theme.size() >= 3 ? theme[2] : c1;
-    const double elapsed = std::fmod(m_clock.mediaTime() - m_rotationStart, kShimmerTurnSeconds);
-    const double angle = 360.0 * elapsed / kShimmerTurnSeconds;
-    // Qt's conical gradient turns counter-clockwise; the ring turns clockwise from its start angle.
-    QConicalGradient g(pill.center(), -angle);
-    const std::pair<double, QColor> stops[] = {
-        {0, Palette::withOpacity(c1, 0)},    {1 / 6.0, Palette::withOpacity(c1, 0)},
-        {2 / 6.0, Palette::withOpacity(c1, 0.35)}, {3 / 6.0, Palette::withOpacity(c2, 0.5)},
-        {4 / 6.0, Palette::withOpacity(c3, 0.35)}, {5 / 6.0, Palette::withOpacity(c1, 0)},
-        {1, Palette::withOpacity(c1, 0)},
-    };
-    for (const auto &[at, color] : stops)
-        g.setColorAt(1 - at, color);
-    // The inner half of a 2.5-point stroke on the edge: what shows inside the pill's clip.
-    const double half = kShimmerLineWidth / 4;
-    const QPainterPath ring = roundedPath(pill.adjusted(half, half, -half, -half), radius - half);
-    p.save();
-    p.setOpacity(opacity);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(g), kShimmerLineWidth / 2));
-    // In bands of a few rows: a fill over many rows goes out to Qt's painting threads, and waking
-    // them for every frame costs more than the ring's pixels.
-    for (double y = pill.top(); y < pill.bottom(); y += kSingleThreadRows) {
-        p.setClipRect(QRectF(pill.left(), y, pill.width(), kSingleThreadRows));
-        p.drawPath(ring);
-    }
-    p.restore();
-}
-
-void FloatingWidgetView::paintSweep(QPainter &p, const QRectF &pill, double)
-{
+    m_borderPainter.setGeometry(pill, radius, dpr, device);
+    m_borderPainter.setColors(theme);
+    const double ring = m_ring.valueAt(m_clock.mediaTime());
+    m_ringOnScreen = ring > 0.001;
+    if (m_ringOnScreen)
+        m_borderPainter.writeRing(m_mid, ringAngle(), ring);
     const double offset = m_sweep.valueAt(m_clock.mediaTime());
-    if (!m_inputs.sweepEligible || offset <= -1 || offset >= 1)
-        return;
-    const QList<QColor> theme = themeColors();
-    const QColor c1 = theme.value(0, QColor(Qt::white));
-    const QColor c2 = theme.size() >= 2 ? theme[1] : c1;
-    const QColor c3 = theme.size() >= 3 ? theme[2] : c1;
-    const double w = pill.width();
-    const double left = pill.left() + 1.6 * w * offset - 0.3 * w;
-    const QRectF band(left, pill.top(), 0.6 * w, pill.height());
-    QLinearGradient g(band.left(), 0, band.right(), 0);
-    g.setColorAt(0, Qt::transparent);
-    g.setColorAt(0.25, Palette::withOpacity(c1, 0.2));
-    g.setColorAt(0.5, Palette::withOpacity(c2, 0.35));
-    g.setColorAt(0.75, Palette::withOpacity(c3, 0.2));
-    g.setColorAt(1, Qt::transparent);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRect(band);
+    m_sweepOnScreen = sweepShown(offset);
+    m_lastSweep = QRect();
+    if (m_sweepOnScreen) {
+        m_lastSweep = m_borderPainter.sweepRect(offset);
+        m_borderPainter.writeSweep(m_mid, offset);
+    }
+
+    QPainter frame(&m_frame);
+    frame.setCompositionMode(QPainter::CompositionMode_Source);
+    frame.drawImage(QPointF(), m_bottom);
+    frame.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    frame.drawImage(QPointF(), m_mid);
+    frame.drawImage(QPointF(), m_top);
+    frame.end();
+    m_cacheValid = true;
+    paintLive(true);
 }
 
-void FloatingWidgetView::paintCompactRow(QPainter &p)
+void FloatingWidgetView::composeRect(const QRect &device)
 {
-    const double opacity = m_animator.value(QStringLiteral("compact"));
-    if (opacity <= 0.001)
-        return;
-    p.save();
-    p.setOpacity(opacity);
-    // The live bars are drawn for each frame on top of the cached layers.
-    if (speech().isProcessing())
-        paintFlatBars(p, compactWaveCentre());
-    p.restore();
+    const int stride = m_frame.width();
+    const auto *b = reinterpret_cast<const quint32 *>(m_bottom.constBits());
+    const auto *m = reinterpret_cast<const quint32 *>(m_mid.constBits());
+    const auto *t = reinterpret_cast<const quint32 *>(m_top.constBits());
+    auto *f = reinterpret_cast<quint32 *>(m_frame.bits());
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x) {
+            const qsizetype i = qsizetype(y) * stride + x;
+            f[i] = Pixels::over(t[i], Pixels::over(m[i], b[i]));
+        }
 }
 
-void FloatingWidgetView::paintLiveBars(QPainter &p, QPointF centre, AudioLevelInterpolator &interpolator)
+QRegion FloatingWidgetView::advanceFrame()
 {
+    if (!m_cacheValid)
+        return pillPaintRect();
+    // Only what moves: the open card's border alone would otherwise repaint its whole rectangle.
     const double now = m_clock.mediaTime();
-    const WaveformBars::Row &row = WaveformBars::rowAt(double(m_clock.now().toMSecsSinceEpoch()) / 1000.0);
-    WaveformBars::Row fractions{};
-    for (int i = 0; i < WidgetLayout::waveformBarCount; ++i) {
-        const float level = interpolator.barLevel(i, speech().isPlaying(), now);
-        fractions[std::size_t(i)] = WaveformBars::fraction(row[std::size_t(i)], level, i);
+    QRegion region;
+    std::vector<QRect> rects;
+    if (m_sweepOnScreen) {
+        // The band's last place holds the effects only: cleared, then the ring is written again.
+        for (int y = m_lastSweep.top(); y <= m_lastSweep.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32 *>(m_mid.scanLine(y)) + m_lastSweep.left(), m_lastSweep.width(), 0u);
+        rects.push_back(m_lastSweep);
     }
-    WaveformBars::paint(p, centre, fractions, themeColors());
+    const double ring = m_ring.valueAt(now);
+    const bool ringShown = ring > 0.001;
+    if (ringShown || m_ringOnScreen || m_sweepOnScreen) {
+        m_borderPainter.writeRing(m_mid, ringAngle(), ringShown ? ring : 0);
+        if (ringShown || m_ringOnScreen) {
+            const auto *b = reinterpret_cast<const quint32 *>(m_bottom.constBits());
+            const auto *m = reinterpret_cast<const quint32 *>(m_mid.constBits());
+            const auto *t = reinterpret_cast<const quint32 *>(m_top.constBits());
+            auto *f = reinterpret_cast<quint32 *>(m_frame.bits());
+            for (const qint32 i : m_borderPainter.ringOffsets())
+                f[i] = Pixels::over(t[i], Pixels::over(m[i], b[i]));
+            region += ringRegion();
+        }
+    }
+    m_ringOnScreen = ringShown;
+    const double offset = m_sweep.valueAt(now);
+    const bool sweep = sweepShown(offset);
+    if (sweep) {
+        const QRect band = m_borderPainter.sweepRect(offset);
+        m_borderPainter.writeSweep(m_mid, offset);
+        rects.push_back(band);
+        m_lastSweep = band;
+    }
+    m_sweepOnScreen = sweep;
+    for (const QRect &r : rects) {
+        composeRect(r);
+        region += toLogical(r);
+    }
+    region += paintLive(false);
+    return region;
 }
 
-void FloatingWidgetView::paintFlatBars(QPainter &p, QPointF centre)
+QRegion FloatingWidgetView::paintLive(bool progress)
 {
-    // While a request is prepared the level is 0: flat bars at the least height.
-    WaveformBars::paint(p, centre, WaveformBars::Row{}, themeColors());
+    // The live bars move each frame and the progress row with the narration: drawn over the
+    // composed layers, each in its own rectangle.
+    QRegion region;
+    const QList<QColor> theme = themeColors();
+    const double now = m_clock.mediaTime();
+    // The wall clock only picks the bars' row of variations: read once per run of frames (it is
+    // dear, a time zone lookup each time) and carried on by the media clock.
+    const double wall = m_wallAtFrameStart + (now - m_mediaAtFrameStart);
+    QPainter p;
+    QRect drawn;
+    const auto prepare = [&](const QRect &logical) {
+        composeRect(toDevice(logical));
+        region += logical;
+        drawn = logical;
+    };
+    // Each part lies inside the pill: clipped to its own rectangle only, as a path clip would cost
+    // more than the part itself.
+    const auto begin = [&] {
+        if (!p.isActive()) {
+            p.begin(&m_frame);
+            p.setRenderHint(QPainter::Antialiasing);
+        }
+        p.setClipRect(drawn);
+    };
+    const double compact = m_animator.value(QStringLiteral("compact"));
+    if (m_compactWaveShown) {
+        prepare(barsRect(compactWaveCentre()));
+        if (compact > 0.001) {
+            begin();
+            p.setOpacity(compact);
+            WaveformPainter::paintLive(p, compactWaveCentre(), m_compactWave, m_inputs.isPlaying, now, wall, theme);
+        }
+    }
+    if (m_buttonWaveShown && m_sequencer.pillExpanded()) {
+        const QRectF button = controlRect(Control::playPause);
+        prepare(barsRect(button.center()));
+        const ControlsPainter::Look look = controlLook({Control::playPause, button, {}},
+                                                        m_animator.value(QStringLiteral("content")));
+        const double opacity = look.opacity * ControlsPainter::insertedOpacity(look);
+        if (opacity > 0.001) {
+            begin();
+            p.setOpacity(opacity);
+            const double scale = ControlsPainter::insertedScale(look);
+            p.save();
+            p.translate(button.center());
+            p.scale(scale, scale);
+            p.translate(-button.center());
+            WaveformPainter::paintLive(p, button.center(), m_buttonWave, m_inputs.isPlaying, now, wall, theme);
+            p.restore();
+        }
+    }
+    if (progress && m_sequencer.pillExpanded() && m_viewModel.showFullControls()) {
+        prepare(progressRowRect());
+        begin();
+        // Wider than the card while it grows: cut at the card's edge (a progress tick is rare
+        // enough for a path clip).
+        p.setClipPath(roundedPath(pillRect(), pillCornerRadius()), Qt::IntersectClip);
+        p.setOpacity(1);
+        const double bound = m_scrubber.progressUpperBound();
+        ProgressSliderPainter::paint(
+            p, {sliderRect(), m_scrubber.progressValue() / bound, accentColor(), ink(kGrooveOpacity),
+                ink(kTimeOpacity), elapsedText(), remainingText(),
+                m_animator.value(QStringLiteral("content")) * m_animator.value(QStringLiteral("full"))});
+    }
+    return region;
 }
 
-void FloatingWidgetView::paintControls(QPainter &p, double opacity)
+void FloatingWidgetView::refreshProgressRow()
 {
-    if (opacity <= 0.001)
+    if (!m_cacheValid) {
+        repaintPill();
         return;
-    for (Control c : controls()) {
-        const bool inserted = c == Control::stop || c == Control::skipBack || c == Control::skipForward
-            || c == Control::speed;
-        paintControl(p, c, inserted ? opacity * m_animator.value(QStringLiteral("full")) : opacity);
     }
+    update(paintLive(true));
 }
 
-void FloatingWidgetView::paintControl(QPainter &p, Control control, double opacity)
+ControlsPainter::Look FloatingWidgetView::controlLook(const ControlSlot &slot, double contentOpacity) const
 {
-    if (opacity <= 0.001)
-        return;
-    const QRectF r = controlRect(control);
-    const bool inserted = control == Control::stop || control == Control::skipBack
-        || control == Control::skipForward || control == Control::speed;
-    const double pressed = m_animator.value(pressKey(control));
-    double scale = 1 - (1 - kPressedScale) * pressed;
-    if (inserted)
-        scale *= kControlInsertScale + (1 - kControlInsertScale) * m_animator.value(QStringLiteral("full"));
-    p.save();
-    p.setOpacity(p.opacity() * opacity * (1 - (1 - kPressedOpacity) * pressed));
-    p.translate(r.center());
-    p.scale(scale, scale);
-    p.translate(-r.center());
-
-    const double hover = m_animator.value(hoverKey(control));
-    if (hover > 0.001) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Palette::withOpacity(accentColor(), kHoverDiscOpacity * hover));
-        p.drawEllipse(r);
+    using Label = ControlsPainter::Label;
+    ControlsPainter::Look look;
+    look.rect = slot.rect;
+    look.accent = accentColor();
+    look.hover = m_animator.value(hoverKey(slot.control));
+    look.pressed = m_animator.value(pressKey(slot.control));
+    look.opacity = contentOpacity;
+    look.size = L::controlIconSize;
+    const bool inserted = slot.control == Control::stop || slot.control == Control::skipBack
+        || slot.control == Control::skipForward || slot.control == Control::speed;
+    if (inserted) {
+        look.insertion = m_animator.value(QStringLiteral("full"));
+        look.insertScale = kControlInsertScale;
     }
-    switch (control) {
+    switch (slot.control) {
     case Control::settings:
-        Symbols::paint(p, r, QStringLiteral("gearshape.fill"), L::controlIconSize, ink(0.55), QFont::Bold);
+        look.symbol = QStringLiteral("gearshape.fill");
+        look.ink = ink(0.55);
         break;
     case Control::stop:
-        Symbols::paint(p, r, QStringLiteral("stop.fill"), L::controlIconSize, ink(0.7), QFont::Bold);
+        look.symbol = QStringLiteral("stop.fill");
+        look.ink = ink(0.7);
         break;
     case Control::skipBack:
-        Symbols::paint(p, r, QStringLiteral("gobackward.5"), L::controlIconSize, ink(0.85), QFont::Medium);
+        look.symbol = QStringLiteral("gobackward.5");
+        look.ink = ink(0.85);
+        look.weight = QFont::Medium;
         break;
     case Control::skipForward:
-        Symbols::paint(p, r, QStringLiteral("goforward.5"), L::controlIconSize, ink(0.85), QFont::Medium);
+        look.symbol = QStringLiteral("goforward.5");
+        look.ink = ink(0.85);
+        look.weight = QFont::Medium;
         break;
     case Control::speed:
-        p.setFont(mediumRounded(L::speedFontSize, QFont::Bold));
-        p.setPen(ink(0.8));
-        p.drawText(r, Qt::AlignCenter, speedText());
+        look.label = Label::text;
+        look.symbol = speedText();
+        look.size = L::speedFontSize;
+        look.ink = ink(0.8);
         break;
     case Control::toggle:
-        Symbols::paint(p, r,
-                       m_viewModel.showFullControls() ? QStringLiteral("arrow.down.right.and.arrow.up.left")
-                                                      : QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                       L::controlIconSize, ink(0.55), QFont::Bold);
+        look.symbol = toggleSymbol(m_viewModel.showFullControls());
+        look.previousSymbol = toggleSymbol(!m_viewModel.showFullControls());
+        look.replace = m_animator.value(QStringLiteral("replace"));
+        look.ink = ink(0.55);
         break;
     case Control::playPause:
-        paintPlayLabel(p, QRectF(r.center().x() - L::playLabelWidth / 2, r.center().y() - L::controlRowHeight / 2,
-                                 L::playLabelWidth, L::controlRowHeight));
+        look.insertion = m_animator.value(QStringLiteral("playIn"));
+        look.insertScale = kPlayInsertScale;
+        look.size = L::playIconSize;
+        look.ink = ink(1);
+        look.themeColors = themeColors();
+        // Playing, the live bars are the label; they are drawn for each frame over the layers.
+        look.label = speech().isProcessing() ? Label::flatBars : speech().isPlaying() ? Label::none : Label::playSymbol;
         break;
     }
-    p.restore();
+    return look;
 }
 
-void FloatingWidgetView::paintPlayLabel(QPainter &p, const QRectF &label)
+QString FloatingWidgetView::toggleSymbol(bool fullControls)
 {
-    if (speech().isProcessing())
-        paintFlatBars(p, label.center());
-    else if (!speech().isPlaying()) // playing: the live layer draws the bars
-        Symbols::paint(p, label, QStringLiteral("play.fill"), L::playIconSize, ink(1), QFont::Bold);
-}
-
-void FloatingWidgetView::paintProgressRow(QPainter &p, double opacity)
-{
-    if (opacity <= 0.001)
-        return;
-    const QRectF slider = sliderRect();
-    p.save();
-    p.setOpacity(p.opacity() * opacity);
-    const double bound = m_scrubber.progressUpperBound();
-    const double f = std::clamp(m_scrubber.progressValue() / bound, 0.0, 1.0);
-    const double thumbR = L::sliderThumbDiameter / 2;
-    const double left = slider.left() + thumbR, right = slider.right() - thumbR;
-    const double cy = slider.center().y();
-    const double x = left + f * (right - left);
-    const QRectF groove(slider.left(), cy - L::sliderGrooveHeight / 2, slider.width(), L::sliderGrooveHeight);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink(0.18));
-    p.drawRoundedRect(groove, L::sliderGrooveHeight / 2, L::sliderGrooveHeight / 2);
-    p.setBrush(accentColor());
-    p.drawRoundedRect(QRectF(groove.left(), groove.top(), x - groove.left(), groove.height()), L::sliderGrooveHeight / 2,
-                      L::sliderGrooveHeight / 2);
-    p.setBrush(QColor(Qt::white));
-    p.setPen(QPen(Palette::black(0.15), 0.5));
-    p.drawEllipse(QPointF(x, cy), thumbR, thumbR);
-
-    const QRectF line(slider.left(), slider.bottom() + L::progressSpacing, slider.width(), L::timeLineHeight);
-    p.setFont(mediumRounded(L::timeFontSize));
-    p.setPen(ink(0.5));
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, elapsedText());
-    p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, remainingText());
-    p.restore();
-}
-
-void FloatingWidgetView::paintBanner(QPainter &p, double opacity)
-{
-    const std::optional<QString> message = bannerMessage();
-    if (!message || opacity <= 0.001)
-        return;
-    const bool light = isLightMode();
-    const QRectF r = bannerRect();
-    const QColor red = Palette::system(SystemColor::red);
-    p.save();
-    p.setOpacity(p.opacity() * opacity);
-    p.setBrush(Palette::withOpacity(red, light ? 0.15 : 0.12));
-    p.setPen(QPen(Palette::withOpacity(red, light ? 0.3 : 0.2), 0.5));
-    p.drawRoundedRect(r, L::bannerCornerRadius, L::bannerCornerRadius);
-
-    const QColor inkColor = light ? kBannerLightInk : kBannerDarkInk;
-    const QRectF inner = r.adjusted(L::bannerHorizontalPadding, L::bannerVerticalPadding, -L::bannerHorizontalPadding,
-                                    -L::bannerVerticalPadding);
-    const QRectF symbol(inner.left(), inner.center().y() - L::bannerSymbolSize / 2, L::bannerSymbolSize,
-                        L::bannerSymbolSize);
-    Symbols::paint(p, symbol, QStringLiteral("exclamationmark.triangle.fill"), L::bannerSymbolSize, inkColor,
-                   QFont::Medium);
-    QFont font = mediumRounded(L::bannerFontSize);
-    font.setUnderline(bannerIsAction());
-    p.setFont(font);
-    p.setPen(inkColor);
-    const QRectF text = inner.adjusted(L::bannerSymbolSize + L::bannerSpacing, 0, 0, 0);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, *message);
-    p.restore();
+    return fullControls ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                        : QStringLiteral("arrow.up.left.and.arrow.down.right");
 }
 
 // Pointer handling.
@@ -1032,15 +996,30 @@ void FloatingWidgetView::setHoveredControl(std::optional<Control> control)
         aim(hoverKey(*control), 1, kHoverFade);
 }
 
-void FloatingWidgetView::mouseMoveEvent(QMouseEvent *event)
+void FloatingWidgetView::updatePointer(QPointF pos)
 {
-    const QPointF pos = event->position();
+    m_lastPointer = pos;
     const bool inside = pillPath().contains(pos);
-    if (inside != m_pointerInPill) {
+    // The pill's own menu takes the pointer while it is up: that is no hover-out.
+    if (inside != m_pointerInPill && !(m_menu && m_menu->isVisible() && !inside)) {
         m_pointerInPill = inside;
         m_scrubber.setPointerInside(inside);
     }
     setHoveredControl(inside ? controlAt(pos) : std::nullopt);
+}
+
+void FloatingWidgetView::enterEvent(QEnterEvent *event)
+{
+    // The pointer may come in without moving: the pill grew under it, or a window above it went.
+    m_pointerOverWidget = true;
+    updatePointer(event->position());
+}
+
+void FloatingWidgetView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_pointerOverWidget = true;
+    const QPointF pos = event->position();
+    updatePointer(pos);
 
     if (!(event->buttons() & Qt::LeftButton))
         return;
@@ -1114,7 +1093,11 @@ void FloatingWidgetView::mouseReleaseEvent(QMouseEvent *event)
 
 void FloatingWidgetView::leaveEvent(QEvent *)
 {
+    m_pointerOverWidget = false;
     setHoveredControl(std::nullopt);
+    // The menu's pointer grab ends the hover as far as X is concerned; the card stays open for it.
+    if (m_menu && m_menu->isVisible())
+        return;
     if (m_pointerInPill) {
         m_pointerInPill = false;
         m_scrubber.setPointerInside(false);
@@ -1127,9 +1110,29 @@ void FloatingWidgetView::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    QMenu menu;
-    menu.addAction(QStringLiteral("Open Settings"), [] { AppEvents::shared().postOpenSettingsWindow(); });
-    menu.exec(event->globalPos());
+    if (!m_menu) {
+        m_menu = std::make_unique<QMenu>();
+        m_menu->addAction(QStringLiteral("Open Settings"), [] { AppEvents::shared().postOpenSettingsWindow(); });
+        connect(m_menu.get(), &QMenu::aboutToHide, this, [this] {
+            // Once the menu goes, the pointer counts where it is now.
+            QMetaObject::invokeMethod(this, [this] { menuClosed(); }, Qt::QueuedConnection);
+        });
+    }
+    m_menu->popup(event->globalPos());
+}
+
+void FloatingWidgetView::menuClosed()
+{
+    if (m_menu && m_menu->isVisible())
+        return;
+    const QPointF local = mapFromGlobal(QCursor::pos());
+    m_pointerOverWidget = rect().contains(local.toPoint());
+    updatePointer(m_pointerOverWidget ? local : QPointF(-1, -1));
+}
+
+bool FloatingWidgetView::isMenuShown() const
+{
+    return m_menu && m_menu->isVisible();
 }
 
 void FloatingWidgetView::trigger(Control control)

@@ -11,6 +11,8 @@
 #include "ui/Animator.h"
 #include "widget/AudioLevelInterpolator.h"
 #include "widget/BorderEffects.h"
+#include "widget/BorderEffectsPainter.h"
+#include "widget/ControlsPainter.h"
 #include "widget/FrameValue.h"
 #include "widget/PillSequencer.h"
 #include "widget/ProgressScrubber.h"
@@ -21,6 +23,8 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+
+class QMenu;
 
 #include <chrono>
 #include <functional>
@@ -43,10 +47,10 @@ class FloatingWidgetView : public QWidget
 public:
     enum class Control { settings, stop, skipBack, playPause, skipForward, speed, toggle };
 
-    // Interval of the frames of the continuous motions: the turning border and the live waveform.
-    static constexpr std::chrono::milliseconds kFrameInterval{33};
-    // Frames of the idle pill's sweep and border flash: slow, soft motions over a few pixels.
-    static constexpr std::chrono::milliseconds kIdleFrameInterval{100};
+    // Every motion runs at 60 frames a second; timers count whole milliseconds, so the frames come
+    // 17, 17 and 16 ms apart, and kFrameInterval is the longest gap between two of them.
+    static constexpr int kFramesPerSecond = 60;
+    static constexpr std::chrono::milliseconds kFrameInterval{17};
     // One turn of the shimmer border.
     static constexpr double kShimmerTurnSeconds = 3.0;
 
@@ -68,6 +72,15 @@ public:
     double targetCornerRadius() const;
     double shadowRadius() const;
 
+    // One control of the row as laid out now: its button's square and the area its clicks count in.
+    struct ControlSlot
+    {
+        Control control;
+        QRectF rect;
+        QRectF hitRect;
+    };
+    // The row's layout, left to right: the one place the controls' positions come from.
+    std::vector<ControlSlot> controlLayout() const;
     // The controls present now, left to right, with their rectangles and click areas.
     std::vector<Control> controls() const;
     QRectF controlRect(Control control) const;
@@ -110,6 +123,8 @@ public:
     bool isAnimating() const;
     // Waits for every animation under way to arrive (screenshots).
     void settle();
+    // The pill's context menu is up.
+    bool isMenuShown() const;
 
 Q_SIGNALS:
     // The pill's drawn shape changed: the panel's input shape follows it.
@@ -124,6 +139,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -157,7 +173,7 @@ private:
     void repaintPill();
     // What a frame of the continuous motions changes: the border's strip along the pill's edge, the
     // sweep, the live bars; and what a progress tick changes.
-    QRegion frameRegion();
+    QRegion advanceFrame();
     QRegion ringRegion() const;
     QRect barsRect(QPointF centre) const;
     QPointF compactWaveCentre() const;
@@ -174,7 +190,9 @@ private:
 
     void engineChanged();
     void retarget(const Animation &animation);
+    bool wantsFrames();
     void updateContinuousFrames();
+    void scheduleFrame();
     void frameTick();
     void restartRotation();
     void setHoveredControl(std::optional<Control> control);
@@ -183,20 +201,19 @@ private:
     double sliderValueAt(QPointF pos) const;
 
     void invalidateLayers();
-    void renderLayers(qreal dpr);
-    void drawLayer(QPainter &p, const QImage &layer, const QRegion &region);
-    void paintLiveLayer(QPainter &p, const QRegion &region);
-    void paintBackground(QPainter &p, const QRectF &pill, double radius);
-    void paintShimmer(QPainter &p, const QRectF &pill, double radius);
-    void paintSweep(QPainter &p, const QRectF &pill, double radius);
-    void paintCompactRow(QPainter &p);
-    void paintControls(QPainter &p, double opacity);
-    void paintControl(QPainter &p, Control control, double opacity);
-    void paintPlayLabel(QPainter &p, const QRectF &label);
-    void paintProgressRow(QPainter &p, double opacity);
-    void paintBanner(QPainter &p, double opacity);
-    void paintLiveBars(QPainter &p, QPointF centre, AudioLevelInterpolator &interpolator);
-    void paintFlatBars(QPainter &p, QPointF centre);
+    void rebuildFrame(qreal dpr);
+    void composeRect(const QRect &device);
+    // Draws the live bars (and the progress row when asked) into the frame; returns where.
+    QRegion paintLive(bool progress);
+    void refreshProgressRow();
+    double ringAngle() const;
+    bool sweepShown(double offset) const;
+    QRect toDevice(const QRectF &logical) const;
+    QRect toLogical(const QRect &device) const;
+    ControlsPainter::Look controlLook(const ControlSlot &slot, double contentOpacity) const;
+    static QString toggleSymbol(bool fullControls);
+    void updatePointer(QPointF pos);
+    void menuClosed();
 
     FloatingWidgetViewModel &m_viewModel;
     Clock &m_clock;
@@ -205,7 +222,11 @@ private:
     ProgressScrubber m_scrubber;
     Animator m_animator;
     std::unique_ptr<Timer> m_frameTimer;
-    std::chrono::milliseconds m_frameInterval{0};
+    // The 1/60 s grid the frames keep to.
+    std::chrono::steady_clock::time_point m_frameEpoch;
+    qint64 m_framesSinceEpoch = 0;
+    double m_wallAtFrameStart = 0;
+    double m_mediaAtFrameStart = 0;
     // The turning border's opacity and the sweep band's position, moved on the frame clock.
     FrameValue m_ring{0};
     FrameValue m_sweep{-1};
@@ -221,10 +242,16 @@ private:
     Inputs m_inputs;
     Drawn m_drawn;
     std::pair<double, double> m_times{-1, -1};
-    // Everything under the turning border (shadow, tint, hairline) and everything over it but the live bars.
-    QImage m_bottomLayer;
-    QImage m_topLayer;
+    // Everything under the border effects (shadow, tint, hairline), the effects, everything over
+    // them but the live bars, and the frame on screen: their composition with the live parts.
+    QImage m_bottom;
+    QImage m_mid;
+    QImage m_top;
+    QImage m_frame;
+    qreal m_layerDpr = 1;
     bool m_cacheValid = false;
+    BorderEffectsPainter m_borderPainter;
+    QRect m_lastSweep; // device pixels
     QRect m_lastPaintRect;
     bool m_translucent = true;
     QRectF m_lastShape;
@@ -233,6 +260,9 @@ private:
     std::optional<Control> m_pressedControl;
     bool m_pressedBanner = false;
     bool m_pointerInPill = false;
+    bool m_pointerOverWidget = false;
+    QPointF m_lastPointer{-1, -1};
+    std::unique_ptr<QMenu> m_menu;
     bool m_pressedBackground = false;
     bool m_draggingPanel = false;
     QPoint m_pressGlobal;

@@ -236,3 +236,38 @@ TEST_F(FloatingPanelX11, ClicksOutsideThePillReachTheWindowBeneath)
     settle();
     EXPECT_EQ(beneath.presses, expected);
 }
+
+TEST_F(FloatingPanelX11, TheCardStaysOpenBehindItsOwnMenuAndAGrowingPillOpensUnderARestingPointer)
+{
+    // The pointer away from where the panel maps.
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    showPanel();
+    settle();
+    auto &view = m_controller->view();
+    // Just below the thin idle pill, where the playing pill will reach: the pointer rests there.
+    const QPointF below = view.pillRect().center() + QPointF(0, 12);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(globalOf(below).x()),
+                                    QString::number(globalOf(below).y())});
+    drainEvents();
+    settle();
+    EXPECT_FALSE(m_viewModel->isHovered());
+    speech().beginStream();
+    settle();
+    ASSERT_TRUE(view.pillPath().contains(below));
+    EXPECT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); })) << "the pill grew under the pointer unopened";
+    settle();
+    ASSERT_TRUE(view.sequencer().contentVisible());
+
+    // The pill's own menu grabs the pointer; the card stays open behind it, and after it.
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(spinUntil([&] { return view.isMenuShown(); })) << "no context menu";
+    settle();
+    settle();
+    EXPECT_TRUE(m_viewModel->isExpanded()) << "the card collapsed behind its menu";
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(spinUntil([&] { return !view.isMenuShown(); }));
+    settle();
+    settle();
+    EXPECT_TRUE(m_viewModel->isExpanded()) << "the pointer is still on the card";
+    speech().stop();
+}

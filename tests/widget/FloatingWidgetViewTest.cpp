@@ -11,6 +11,10 @@
 #include "widget/FloatingWindowController.h"
 #include "widget/WidgetLayout.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -319,8 +323,8 @@ TEST_F(ViewTest, AFrameRepaintsAllThatMovesAndNoMoreThanThat)
         double largestShareOfPill;
     };
     const Case cases[] = {
-        {"idle, mid-sweep", [this] { run(2400ms); }, FloatingWidgetView::kIdleFrameInterval, false, 2.0},
-        {"idle, border flash", [this] { run(7500ms); }, FloatingWidgetView::kIdleFrameInterval, false, 2.0},
+        {"idle, mid-sweep", [this] { run(2700ms); }, FloatingWidgetView::kFrameInterval, false, 2.0},
+        {"idle, border flash", [this] { run(7500ms); }, FloatingWidgetView::kFrameInterval, false, 2.0},
         {"playing, collapsed", [this] { speech().load(pcmOf(24000 * 20, 8000)); render(24000); run(1500ms); },
          FloatingWidgetView::kFrameInterval, true, 2.0},
         {"playing, full controls",
@@ -362,6 +366,72 @@ TEST_F(ViewTest, AFrameRepaintsAllThatMovesAndNoMoreThanThat)
         }
         EXPECT_TRUE(anyChange) << "nothing moved";
     }
+}
+
+namespace {
+
+void sendEnter(QWidget &widget, QPointF at)
+{
+    QEnterEvent enter(at, widget.mapToGlobal(at), widget.mapToGlobal(at));
+    QCoreApplication::sendEvent(&widget, &enter);
+}
+
+void sendLeave(QWidget &widget)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&widget, &leave);
+}
+
+} // namespace
+
+TEST_F(ViewTest, HoverFollowsEnterAndLeaveAndAPillGrowingUnderARestingPointer)
+{
+    // A pointer that comes in on the pill without moving opens it; leaving closes it after the delay.
+    sendEnter(view(), view().pillRect().center());
+    EXPECT_TRUE(viewModel().isHovered());
+    run(1s);
+    EXPECT_TRUE(view().sequencer().contentVisible());
+    sendLeave(view());
+    run(1500ms);
+    EXPECT_FALSE(viewModel().isHovered());
+    EXPECT_FALSE(viewModel().isExpanded());
+
+    // Over the panel just below the thin idle pill: nothing, until the pill grows to the active
+    // size under the resting pointer.
+    const QPointF below = view().pillRect().center() + QPointF(0, 12);
+    sendEnter(view(), below);
+    EXPECT_FALSE(viewModel().isHovered());
+    speech().beginStream();
+    run(600ms);
+    EXPECT_TRUE(view().pillPath().contains(below));
+    EXPECT_TRUE(viewModel().isHovered()) << "the pill grew under the pointer without opening";
+}
+
+TEST_F(ViewTest, TheCardStaysOpenWhileItsContextMenuIsUp)
+{
+    sendEnter(view(), view().pillRect().center());
+    run(1s);
+    ASSERT_TRUE(view().sequencer().contentVisible());
+    const QPoint centre = view().pillRect().center().toPoint();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, centre, view().mapToGlobal(centre));
+    QCoreApplication::sendEvent(&view(), &menuEvent);
+    drainEvents();
+    ASSERT_TRUE(view().isMenuShown());
+    // The menu's grab takes the pointer from the panel: that is not the user leaving the card.
+    sendLeave(view());
+    run(2s);
+    EXPECT_TRUE(viewModel().isExpanded());
+    EXPECT_TRUE(view().sequencer().contentVisible());
+
+    // Closed with the pointer elsewhere, the card goes after the usual delay.
+    QCursor::setPos(view().mapToGlobal(QPoint(1, 1)));
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    drainEvents();
+    EXPECT_FALSE(view().isMenuShown());
+    run(1500ms);
+    EXPECT_FALSE(viewModel().isExpanded()) << "cursor " << QCursor::pos().x() << "," << QCursor::pos().y() << " view at "
+                                           << view().mapToGlobal(QPoint()).x() << "," << view().mapToGlobal(QPoint()).y();
 }
 
 TEST(FloatingWindowControllerPlacement, TopCentreOfTheAvailableArea)

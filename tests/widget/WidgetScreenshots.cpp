@@ -84,6 +84,8 @@ struct State
 {
     const char *name;
     std::function<void(Rig &)> prepare;
+    // Taken mid-motion, as the state leaves it, rather than once everything has arrived.
+    bool inMotion = false;
 };
 
 void expand(Rig &rig, bool full)
@@ -110,7 +112,7 @@ int main(int argc, char **argv)
 
     const State states[] = {
         {"idle", [](Rig &) {}},
-        {"idle-sweep", [](Rig &r) { r.advance(2600ms); }},
+        {"idle-sweep", [](Rig &r) { r.advance(2750ms); }, true},
         {"processing", [](Rig &r) { r.speech.beginStream(); }},
         {"playing", [](Rig &r) { loadPlaying(r); }},
         {"paused", [](Rig &r) { loadPlaying(r); r.speech.pausePlayback(); }},
@@ -119,6 +121,12 @@ int main(int argc, char **argv)
         {"expanded-processing", [](Rig &r) { r.speech.beginStream(); expand(r, false); }},
         {"full-controls-paused", [](Rig &r) { loadPlaying(r); r.speech.pausePlayback(); expand(r, true); }},
         {"full-controls-playing", [](Rig &r) { loadPlaying(r); expand(r, true); r.play(4800); }},
+        // The card opening: the content fades in as the play button finishes growing from half its size.
+        {"expanding", [](Rig &r) { r.viewModel.setHovered(true); r.advance(400ms); }, true},
+        // Full controls switched on: the new controls grow and sharpen from a blur, the toggle's
+        // symbol turns into the other.
+        {"full-controls-inserting", [](Rig &r) { expand(r, false); r.viewModel.toggleFullControls(); r.advance(112ms); },
+         true},
         {"error-compact", [](Rig &r) { r.speech.publishError(SpeechError::noTextSelected()); expand(r, false); }},
         {"error-accessibility", [](Rig &r) { r.speech.publishError(SpeechError::accessibilityPermissionMissing()); expand(r, false); }},
         {"error-full-long", [](Rig &r) {
@@ -152,7 +160,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             state.prepare(rig);
             QCoreApplication::processEvents();
-            if (QString::fromLatin1(state.name) != QLatin1String("idle-sweep"))
+            if (!state.inMotion)
                 rig.view.settle();
             ok = save(rig, out, QStringLiteral("%1-%2").arg(QLatin1String(state.name), QLatin1String(look.suffix))) && ok;
             rig.speech.stop();
