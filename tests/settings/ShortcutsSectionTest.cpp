@@ -41,7 +41,7 @@ struct ShortcutsFixture : ::testing::Test {
 
 TEST_F(ShortcutsFixture, ShowsTheDefaultsAsKeycaps)
 {
-    EXPECT_EQ(box(Shortcut::trigger)->accessibleName(), QStringLiteral("Alt+Super+S"));
+    EXPECT_EQ(box(Shortcut::trigger)->accessibleName(), QStringLiteral("Alt+Super+D"));
     EXPECT_EQ(box(Shortcut::playPause)->accessibleName(), QStringLiteral("Alt+Super+E"));
     EXPECT_EQ(box(Shortcut::cycleSpeed)->accessibleName(), QStringLiteral("Alt+Super+T"));
     const QStringList caps = visibleTexts(box(Shortcut::stop));
@@ -123,7 +123,7 @@ TEST_F(ShortcutsFixture, OnlyOneBoxRecordsAtATime)
 
     press(box(Shortcut::stop), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, xkey::s);
     EXPECT_EQ(rig.hotkeys.stopKey(), HotkeyKey::s);
-    EXPECT_EQ(rig.hotkeys.currentKey(), HotkeyKey::s);
+    EXPECT_EQ(rig.hotkeys.currentKey(), HotkeyKey::d);
     EXPECT_EQ(rig.hotkeys.currentModifiers(), HotkeyManager::defaultModifiers);
     EXPECT_FALSE(rig.hotkeyService.suspended);
 }

@@ -29,7 +29,7 @@ struct StoredKeys {
 };
 
 const StoredKeys kShortcuts[] = {
-    { Shortcut::trigger, "hotkeyKeyCode", "hotkeyModifiers", 1, &HotkeyManager::updateHotkey,
+    { Shortcut::trigger, "hotkeyKeyCode", "hotkeyModifiers", 2, &HotkeyManager::updateHotkey,
         &HotkeyManager::currentKeyChanged, &HotkeyManager::currentModifiersChanged },
     { Shortcut::playPause, "playPauseKeyCode", "playPauseModifiers", 14, &HotkeyManager::updatePlayPauseHotkey,
         &HotkeyManager::playPauseKeyChanged, &HotkeyManager::playPauseModifiersChanged },
@@ -60,12 +60,12 @@ TEST_F(HotkeyManagerTest, FirstStartRegistersTheDefaultsAndStoresAllTwelveValues
         EXPECT_EQ(stored(s.keyCodeKey).toULongLong(), s.defaultCode) << s.keyCodeKey;
         EXPECT_EQ(stored(s.modifiersKey).toULongLong(), 1572864u) << s.modifiersKey;
     }
-    EXPECT_EQ(m.displayString(), QStringLiteral("Alt+Super+S"));
-    EXPECT_EQ(m.displayParts(), (QStringList { "Alt", "Super", "S" }));
+    EXPECT_EQ(m.displayString(), QStringLiteral("Alt+Super+D"));
+    EXPECT_EQ(m.displayParts(), (QStringList { "Alt", "Super", "D" }));
     EXPECT_EQ(m.playPauseKey(), HotkeyKey::e);
     EXPECT_EQ(m.cycleSpeedModifiers(), kOptionCommand);
     EXPECT_EQ(service.log,
-        (std::vector<std::string> { "register 1/12", "register 14/12", "register 12/12", "register 13/12",
+        (std::vector<std::string> { "register 2/12", "register 14/12", "register 12/12", "register 13/12",
             "register 15/12", "register 17/12" }));
 }
 
@@ -173,17 +173,19 @@ TEST_F(HotkeyManagerTest, UpdatesPublishStoreAndReplaceTheRegistration)
 
 TEST_F(HotkeyManagerTest, ACombinationHeldElsewhereIsReportedOnce)
 {
-    service.taken.insert({ 0x01, kAltSuper });
+    service.taken.insert({ 0x02, kAltSuper });
     StderrCapture log;
     auto &m = manager();
     EXPECT_FALSE(m.isRegistered(Shortcut::trigger));
+    EXPECT_TRUE(m.isHeldElsewhere(Shortcut::trigger));
     EXPECT_TRUE(m.isRegistered(Shortcut::playPause));
-    EXPECT_EQ(m.currentKey(), HotkeyKey::s) << "the pair stays as stored";
+    EXPECT_FALSE(m.isHeldElsewhere(Shortcut::playPause));
+    EXPECT_EQ(m.currentKey(), HotkeyKey::d) << "the pair stays as stored";
 
     QSignalSpy changed(&m, &HotkeyManager::isRegisteredChanged);
-    m.updateHotkey(HotkeyKey::s, kOptionCommand); // re-recording it changes nothing
+    m.updateHotkey(HotkeyKey::d, kOptionCommand); // re-recording it changes nothing
     EXPECT_EQ(changed.count(), 0);
-    m.updateHotkey(HotkeyKey::d, kOptionCommand);
+    m.updateHotkey(HotkeyKey::s, kOptionCommand);
     EXPECT_TRUE(m.isRegistered(Shortcut::trigger));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].value<Shortcut>(), Shortcut::trigger);
@@ -196,7 +198,7 @@ TEST_F(HotkeyManagerTest, ACombinationHeldElsewhereIsReportedOnce)
 
     const QStringList lines = log.lines().filter(QStringLiteral("in use by another program"));
     EXPECT_EQ(lines.size(), 2) << log.text().toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("Alt+Super+S")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Alt+Super+D")).size(), 1);
     EXPECT_EQ(lines.filter(QStringLiteral("Alt+Super+Q")).size(), 1);
 }
 
@@ -286,6 +288,7 @@ TEST_F(HotkeyManagerTest, WithoutADisplayNothingIsReportedAsHeldElsewhere)
     StderrCapture log;
     HotkeyManager m(noDisplay, capture, speech());
     EXPECT_FALSE(m.isRegistered(Shortcut::trigger));
-    EXPECT_EQ(m.currentKey(), HotkeyKey::s);
+    EXPECT_FALSE(m.isHeldElsewhere(Shortcut::trigger));
+    EXPECT_EQ(m.currentKey(), HotkeyKey::d);
     EXPECT_EQ(log.lines().filter(QStringLiteral("in use by another program")).size(), 0);
 }
