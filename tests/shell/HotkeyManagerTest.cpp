@@ -86,18 +86,18 @@ TEST_F(HotkeyManagerTest, StoredValuesFallBackOneByOne)
             { { "hotkeyKeyCode", QStringLiteral("11") }, { "hotkeyModifiers", QStringLiteral("262144") } },
             Shortcut::trigger, 0x0B, 0x40000 },
         { "trigger code outside the table", { { "hotkeyKeyCode", 52u }, { "hotkeyModifiers", 0x40000ull } },
-            Shortcut::trigger, 0x01, 0x40000 },
-        { "trigger modifiers missing", { { "hotkeyKeyCode", 0x0Bu } }, Shortcut::trigger, 0x01, kOptionCommand },
-        { "trigger code missing", { { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x01, kOptionCommand },
+            Shortcut::trigger, 0x02, 0x40000 },
+        { "trigger modifiers missing", { { "hotkeyKeyCode", 0x0Bu } }, Shortcut::trigger, 0x02, kOptionCommand },
+        { "trigger code missing", { { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x02, kOptionCommand },
         { "trigger code of another type",
-            { { "hotkeyKeyCode", QStringLiteral("B") }, { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x01,
+            { { "hotkeyKeyCode", QStringLiteral("B") }, { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x02,
             kOptionCommand },
         { "trigger code negative", { { "hotkeyKeyCode", -1 }, { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger,
-            0x01, kOptionCommand },
+            0x02, kOptionCommand },
         { "trigger code past 32 bits", { { "hotkeyKeyCode", 0x100000001ull }, { "hotkeyModifiers", 0x40000ull } },
-            Shortcut::trigger, 0x01, kOptionCommand },
+            Shortcut::trigger, 0x02, kOptionCommand },
         { "trigger modifiers a fraction", { { "hotkeyKeyCode", 0x0Bu }, { "hotkeyModifiers", 1.5 } }, Shortcut::trigger,
-            0x01, kOptionCommand },
+            0x02, kOptionCommand },
         { "stop key without modifiers", { { "stopKeyCode", 0x0Bu } }, Shortcut::stop, 0x0B, kOptionCommand },
         { "stop modifiers without key", { { "stopModifiers", 0x20000ull } }, Shortcut::stop, 0x0C, 0x20000 },
         { "stop code outside the table", { { "stopKeyCode", 200u }, { "stopModifiers", 0x20000ull } }, Shortcut::stop,
@@ -207,8 +207,8 @@ TEST_F(HotkeyManagerTest, TriggerReadsTheSelectionAloudAsCaptured)
     services.keychain.save(QString::fromLatin1(kOwnKey), KeychainKey::openAIKey);
     manager();
     keyboard.copies = QStringLiteral("  Read this,\n aloud \t");
-    service.press(0x01, kAltSuper);
-    service.press(0x01, kAltSuper); // a second press while the first capture waits
+    service.press(0x02, kAltSuper);
+    service.press(0x02, kAltSuper); // a second press while the first capture waits
     EXPECT_EQ(keyboard.copiesSent, 1);
     m_time.advance(TextCaptureManager::kCopyWait);
     ASSERT_TRUE(requestsArrived(1));
@@ -221,13 +221,13 @@ TEST_F(HotkeyManagerTest, TriggerWithNothingToReadDoesNothing)
 {
     services.keychain.save(QString::fromLatin1(kOwnKey), KeychainKey::openAIKey);
     manager();
-    service.press(0x01, kAltSuper); // nothing copied
+    service.press(0x02, kAltSuper); // nothing copied
     m_time.advance(TextCaptureManager::kCopyWait);
     drainEvents();
     keyboard.available = false; // no synthetic input here
     keyboard.copies = QStringLiteral("text");
     const int sent = keyboard.copiesSent;
-    service.press(0x01, kAltSuper);
+    service.press(0x02, kAltSuper);
     m_time.advance(TextCaptureManager::kCopyWait);
     drainEvents();
     EXPECT_EQ(keyboard.copiesSent, sent);
