@@ -26,6 +26,7 @@ int main(int argc, char **argv)
         const QProcessEnvironment env = desktop.fileEnvironment();
         for (const QString &name : env.keys())
             qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
