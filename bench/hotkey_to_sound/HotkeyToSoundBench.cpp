@@ -29,6 +29,8 @@
 #include <X11/keysym.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -141,6 +143,14 @@ int main(int argc, char **argv)
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
             extra.insert(QLatin1String(name), session.value(QLatin1String(name)));
     }
+    // Where `orvanta --hotkey` finds the program's socket.
+    QTemporaryDir runtime;
+    if (!gnome) {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    }
+    QProcessEnvironment commandEnv = QProcessEnvironment::systemEnvironment();
+    commandEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), extra.value(QStringLiteral("XDG_RUNTIME_DIR")));
     BenchProgram program(kService, extra);
     program.start();
     if (program.waitForLine("orvanta: ready") < 0) {
@@ -239,9 +249,12 @@ int main(int argc, char **argv)
     // The handover alone: a command start until the running program's handler.
     std::vector<double> handOvers;
     for (int run = 0; run <= kCommandRuns; ++run) {
+        QProcess command;
+        command.setProcessEnvironment(commandEnv);
         const std::int64_t started = test::nowNs();
-        const int status = QProcess::execute(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--hotkey"),
-                                                                               QStringLiteral("stop")});
+        command.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--hotkey"), QStringLiteral("stop")});
+        command.waitForFinished(5000);
+        const int status = command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
         std::optional<std::int64_t> handled;
         spinUntil([&] { return (handled = lastHandOver(program.stderrText(), "stop")) && *handled > started; }, 2s);
         if (status != 0 || !handled || *handled <= started) {
