@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,3 +176,23 @@ TEST(ShortcutRecorderModifiers, QtModifiersBecomeAppKitBits)
     EXPECT_EQ(
         ShortcutRecorder::modifiersOf(Qt::KeypadModifier | Qt::GroupSwitchModifier | Qt::MetaModifier), 0x100000u);
 }
+
+TEST(ShortcutsSectionCommands, WhereTheDesktopBindsNothingEachRowShowsItsCommandAndNoneIsInUse)
+{
+    SettingsRig rig;
+    rig.hotkeyService.desktopBinds = true;
+    rig.hotkeyService.taken.insert({ 0x0E, kHotkeyAlt | kHotkeySuper });
+    rig.open(SettingsSection::shortcuts);
+    auto *section = rig.view->section<ShortcutsSection>(SettingsSection::shortcuts);
+    ASSERT_NE(section, nullptr);
+    for (int i = 0; i < HotkeyManager::kShortcutCount; ++i) {
+        const auto shortcut = HotkeyManager::Shortcut(i);
+        auto *command = section->findChild<QLabel *>(QStringLiteral("command-%1").arg(i));
+        ASSERT_NE(command, nullptr);
+        EXPECT_TRUE(command->isVisibleTo(section));
+        EXPECT_TRUE(command->text().endsWith(QStringLiteral(" --hotkey ") + HotkeyManager::commandName(shortcut)));
+        EXPECT_FALSE(section->findChild<QLabel *>(QStringLiteral("inUse-%1").arg(i))->isVisibleTo(section));
+    }
+    EXPECT_NE(section->findChild<QLabel *>(QStringLiteral("bindInDesktopSettings")), nullptr);
+}
+
