@@ -5,10 +5,19 @@
 // at the third piece) and, where the capture still copies (the selection's program does not offer
 // the X PRIMARY selection), minus its fixed 0.1 s copy wait: the program's own overhead, the sound
 // server's start latency included.
+//
+// hotkey_to_sound_bench gnome: the same in the headless GNOME Wayland session of scripts/bench, with
+// a Wayland-native GTK window holding the selection and the trigger pressed through mutter's remote
+// desktop; GNOME runs the program's keybinding, `orvanta --hotkey trigger`, which hands the press
+// over. Both modes also time that handover alone: from the start of `orvanta --hotkey stop` to the
+// running program's handler.
 
 #include "../BenchProgram.h"
 
+#include "DesktopSession.h"
 #include "FakeSpeechServer.h"
+#include "GtkSelectionWindow.h"
+#include "RemoteDesktopInput.h"
 #include "SinkMonitor.h"
 #include "account/KeychainHelper.h"
 #include "narration/TextCaptureManager.h"
@@ -19,9 +28,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSettings>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 using namespace orvanta;
@@ -41,19 +58,23 @@ constexpr int kSoundThreshold = 1000;
 constexpr auto kListenWindow = 1500ms;
 const QString kService = QStringLiteral("bench.orvanta.hotkey");
 const QString kSelection = QStringLiteral("How quickly does this sentence begin to sound?");
+// gsd-media-keys grabs a new binding a moment after it was written: the warm-up press is retried.
+constexpr int kWarmUpAttempts = 10;
+constexpr auto kHandOverWait = 2s;
+constexpr int kCommandRuns = 20;
 
 double msBetween(Steady::time_point a, Steady::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The trigger (Alt+Super+S) pressed and released through XTest; returns the moment of the key press
+// The trigger (Alt+Super+D) pressed and released through XTest; returns the moment of the key press
 // on the sink monitor's clock.
 std::int64_t pressTrigger(Display *display)
 {
     const KeyCode super = XKeysymToKeycode(display, XK_Super_L);
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-    const KeyCode s = XKeysymToKeycode(display, XK_s);
+    const KeyCode s = XKeysymToKeycode(display, XK_d);
     XTestFakeKeyEvent(display, super, True, 0);
     XTestFakeKeyEvent(display, alt, True, 0);
     XSync(display, False);
@@ -67,10 +88,33 @@ std::int64_t pressTrigger(Display *display)
     return pressed;
 }
 
+// The monotonic time of the program's last report of a handed-over press, from its stderr.
+std::optional<std::int64_t> lastHandOver(const QByteArray &stderrText, const QByteArray &name)
+{
+    const QRegularExpression line(QStringLiteral("orvanta: hotkey %1 at (\\d+)").arg(QString::fromLatin1(name)));
+    std::optional<std::int64_t> at;
+    auto it = line.globalMatch(QString::fromUtf8(stderrText));
+    while (it.hasNext())
+        at = it.next().captured(1).toLongLong();
+    return at;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool gnome = argc > 1 && std::strcmp(argv[1], "gnome") == 0;
+    const test::DesktopSession session = test::DesktopSession::gnome();
+    if (gnome) {
+        if (!session.isPresent()) {
+            std::fprintf(stderr, "%s\n", qPrintable(session.missingReason()));
+            return 1;
+        }
+        // A program of that session: its bus and keyring, its XWayland display.
+        const QProcessEnvironment env = session.fileEnvironment();
+        for (const QString &name : env.keys())
+            qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
+    }
     QCoreApplication app(argc, argv);
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -89,6 +133,24 @@ int main(int argc, char **argv)
     test::FakeSpeechServer speech;
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    if (gnome) {
+        // The session's folders: GNOME's commands find the program's socket there.
+        const QString config = session.value(QStringLiteral("XDG_CONFIG_HOME"));
+        QDir().mkpath(config + QStringLiteral("/Orvanta"));
+        QSettings settings(config + QStringLiteral("/Orvanta/Orvanta.conf"), QSettings::IniFormat);
+        settings.clear();
+        settings.setValue(QStringLiteral("hasCompletedOnboarding"), true);
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+            extra.insert(QLatin1String(name), session.value(QLatin1String(name)));
+    }
+    // Where `orvanta --hotkey` finds the program's socket.
+    QTemporaryDir runtime;
+    if (!gnome) {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    }
+    QProcessEnvironment commandEnv = QProcessEnvironment::systemEnvironment();
+    commandEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), extra.value(QStringLiteral("XDG_RUNTIME_DIR")));
     BenchProgram program(kService, extra);
     program.start();
     if (program.waitForLine("orvanta: ready") < 0) {
@@ -97,12 +159,48 @@ int main(int argc, char **argv)
     }
 
     QProcess field;
-    field.start(QStringLiteral(CAPTURE_HELPER),
-                {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
-    QByteArray fieldOutput;
-    if (!spinUntil([&] { return (fieldOutput += field.readAllStandardOutput()).contains("ready\n"); }, 20s)) {
-        std::fprintf(stderr, "the selection's window did not get the focus\n");
-        return 1;
+    std::unique_ptr<test::GtkSelectionWindow> waylandField;
+    std::unique_ptr<test::RemoteDesktopInput> input;
+    if (gnome) {
+        waylandField = std::make_unique<test::GtkSelectionWindow>(QStringLiteral(GTK_SELECTION_WINDOW), kSelection,
+                                                                   session.environment());
+        input = std::make_unique<test::RemoteDesktopInput>(session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        if (!waylandField->waitUntilReady() || !input->isReady()) {
+            std::fprintf(stderr, "the Wayland window or the remote desktop is not there: %s\n",
+                         qPrintable(input->error()));
+            return 1;
+        }
+    } else {
+        field.start(QStringLiteral(CAPTURE_HELPER),
+                    {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
+        QByteArray fieldOutput;
+        if (!spinUntil([&] { return (fieldOutput += field.readAllStandardOutput()).contains("ready\n"); }, 20s)) {
+            std::fprintf(stderr, "the selection's window did not get the focus\n");
+            return 1;
+        }
+    }
+    const std::vector<std::uint32_t> chord{test::RemoteDesktopInput::keysym(QStringLiteral("Super_L")),
+                                           test::RemoteDesktopInput::keysym(QStringLiteral("Alt_L")),
+                                           test::RemoteDesktopInput::keysym(QStringLiteral("d"))};
+    const auto press = [&]() -> std::int64_t {
+        if (!gnome)
+            return pressTrigger(display);
+        const std::int64_t at = test::nowNs();
+        input->chord(chord);
+        return at;
+    };
+    if (gnome) {
+        bool handed = false;
+        for (int attempt = 0; attempt < kWarmUpAttempts && !handed; ++attempt) {
+            press();
+            handed = spinUntil([&] { return lastHandOver(program.stderrText(), "trigger").has_value(); },
+                               kHandOverWait);
+        }
+        if (!handed) {
+            std::fprintf(stderr, "GNOME did not run the keybinding:\n%s\n", program.stderrText().constData());
+            return 1;
+        }
+        spinUntil([] { return false; }, 2000ms); // the warm-up narration plays out
     }
     test::SinkMonitor monitor;
     if (!monitor.start("test")) {
@@ -129,7 +227,7 @@ int main(int argc, char **argv)
                                  });
         spinUntil([] { return false; }, 300ms); // silence before the press
         const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
-        const std::int64_t pressed = pressTrigger(display);
+        const std::int64_t pressed = press();
         const std::optional<std::int64_t> sound = monitor.firstLoud(pressed, kSoundThreshold, kListenWindow);
         if (!sound) {
             std::fprintf(stderr, "run %d: no sound\n%s\n", run, program.stderrText().constData());
@@ -148,17 +246,39 @@ int main(int argc, char **argv)
         overheads.push_back(total - fakeSend - (copies ? copyWaitMs : 0.0));
         copiedRuns += copies ? 1 : 0;
     }
+    // The handover alone: a command start until the running program's handler.
+    std::vector<double> handOvers;
+    for (int run = 0; run <= kCommandRuns; ++run) {
+        QProcess command;
+        command.setProcessEnvironment(commandEnv);
+        const std::int64_t started = test::nowNs();
+        command.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--hotkey"), QStringLiteral("stop")});
+        command.waitForFinished(5000);
+        const int status = command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
+        std::optional<std::int64_t> handled;
+        spinUntil([&] { return (handled = lastHandOver(program.stderrText(), "stop")) && *handled > started; }, 2s);
+        if (status != 0 || !handled || *handled <= started) {
+            std::fprintf(stderr, "orvanta --hotkey stop was not handed over (status %d)\n", status);
+            return 1;
+        }
+        if (run > 0)
+            handOvers.push_back(double(*handled - started) / 1e6);
+    }
+
     test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     field.kill();
     field.waitForFinished(5000);
     XCloseDisplay(display);
 
-    std::printf("trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n", totals.size(),
+    std::printf("%s: trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n",
+                gnome ? "GNOME Wayland (custom keybinding)" : "X11 (key grab)", totals.size(),
                 median(totals), worst(totals));
     std::printf("selection read from the PRIMARY selection in %zu runs, by a synthetic copy (%.0f ms wait) in %d\n",
                 totals.size() - std::size_t(copiedRuns), copyWaitMs, copiedRuns);
     std::printf("own overhead (minus the fake's first %zu bytes and any copy wait): median %.1f ms, worst %.1f ms "
-                "(target under 50 ms)\n",
-                kStartBytes, median(overheads), worst(overheads));
+                "(target under %d ms)\n",
+                kStartBytes, median(overheads), worst(overheads), gnome ? 30 : 50);
+    std::printf("orvanta --hotkey start to the running program's handler, %zu runs: median %.1f ms, worst %.1f ms\n",
+                handOvers.size(), median(handOvers), worst(handOvers));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "app/UrlRoute.h"
+#include "shell/HotkeyManager.h"
 #include "platform/clock/Clock.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr char kSocketName[] = "orvanta.socket";
 constexpr char kLockName[] = "orvanta.lock";
 
 // Holds an exclusive lock on a file for its lifetime; the kernel releases it if the process dies.
@@ -110,9 +110,19 @@ QString SingleInstance::lockPath() const
 
 bool SingleInstance::isAcceptable(const QString &message) const
 {
-    if (message == QLatin1String(kOpenSettingsMessage))
+    if (message == QLatin1String(kOpenSettingsMessage) || hotkeyName(message))
         return true;
     return message.size() < kMaxMessageBytes && isPrintableAscii(message) && hasScheme(message, m_scheme);
+}
+
+std::optional<QString> SingleInstance::hotkeyName(const QString &message)
+{
+    if (!message.startsWith(QLatin1String(kHotkeyMessagePrefix)))
+        return std::nullopt;
+    const QString name = message.mid(qsizetype(sizeof kHotkeyMessagePrefix) - 1);
+    if (!HotkeyManager::shortcutForCommand(name))
+        return std::nullopt;
+    return name;
 }
 
 SingleInstance::Role SingleInstance::start(const QString &message)

@@ -6,8 +6,8 @@
 // a socket left behind by a crashed primary is taken over.
 //
 // Protocol: the client sends one line of at most kMaxMessageBytes (newline included) and the primary
-// answers "ok" or "refused". The primary accepts only the open-settings request and URLs of its own
-// scheme, drops clients that stay silent or send too much, and never logs what it received: the URLs
+// answers "ok" or "refused". The primary accepts only the open-settings request, a shortcut's press
+// ("hotkey NAME", from `orvanta --hotkey NAME`) and URLs of its own scheme, drops clients that stay silent or send too much, and never logs what it received: the URLs
 // carry session tokens.
 
 #include <QByteArray>
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -41,6 +42,8 @@ public:
     static constexpr int kMaxClients = 8;
 
     static constexpr char kOpenSettingsMessage[] = "open-settings";
+    static constexpr char kHotkeyMessagePrefix[] = "hotkey ";
+    static constexpr char kSocketName[] = "orvanta.socket";
     static constexpr char kAcceptedAnswer[] = "ok";
     static constexpr char kRefusedAnswer[] = "refused";
 
@@ -62,9 +65,11 @@ public:
     Role start(const QString &message);
     bool isListening() const { return m_server != nullptr; }
 
-    // True for a message the primary acts on: the open-settings request or a URL of the scheme, as
-    // printable ASCII within the size limit.
+    // True for a message the primary acts on: the open-settings request, the press of a shortcut by
+    // its name, or a URL of the scheme, as printable ASCII within the size limit.
     bool isAcceptable(const QString &message) const;
+    // The shortcut's name when the message is a press ("hotkey trigger" gives "trigger").
+    static std::optional<QString> hotkeyName(const QString &message);
 
     QString socketPath() const;
     QString lockPath() const;

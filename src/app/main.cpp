@@ -1,20 +1,49 @@
 // Builds the application and hands over: the single-instance claim comes before any shared manager
-// exists, so a second start only passes its URL on.
+// exists, so a second start only passes its URL on. `orvanta --hotkey NAME` comes before even the
+// application object: a desktop keybinding starts it at every press.
 
 #include "app/AppDelegate.h"
+#include "app/HotkeyCommand.h"
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
 #include "platform/config/Config.h"
+#include "shell/HotkeyManager.h"
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 using namespace orvanta;
 
+namespace {
+
+// For the tests and benchmarks that drive the program: one line per press handed over by a later
+// start, stamped with the monotonic clock in nanoseconds.
+void reportHotkeyCommand(const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("ORVANTA_REPORT_READY"))
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "orvanta: hotkey %s at %lld\n", qPrintable(name),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stderr);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], HotkeyCommand::kOption) == 0) {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: orvanta --hotkey NAME\n");
+            return 2;
+        }
+        return HotkeyCommand::run(QString::fromLocal8Bit(argv[2]));
+    }
+
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication application(argc, argv);
@@ -40,8 +69,14 @@ int main(int argc, char **argv)
     }
 
     OrvantaApp app;
-    QObject::connect(&instance, &SingleInstance::messageReceived, &app.delegate(),
-                     [&app](const QString &message) { app.delegate().handleInstanceMessage(message); });
+    QObject::connect(&instance, &SingleInstance::messageReceived, &app.delegate(), [&app](const QString &message) {
+        if (const auto hotkey = SingleInstance::hotkeyName(message)) {
+            reportHotkeyCommand(*hotkey);
+            HotkeyManager::shared().handleCommand(*hotkey);
+            return;
+        }
+        app.delegate().handleInstanceMessage(message);
+    });
     if (startUrl && !instance.isAcceptable(*startUrl))
         startUrl.reset();
     app.launch(startUrl);

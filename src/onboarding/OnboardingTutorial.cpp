@@ -347,6 +347,11 @@ QWidget *OnboardingTutorial::buildShortcut()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     keys->addWidget(m_keycapRow, 0, Qt::AlignHCenter);
+    m_shortcutInUse = label(QString(), styleFont(TextStyle::caption, QFont::Medium), Palette::system(SystemColor::orange));
+    m_shortcutInUse->setObjectName(QStringLiteral("shortcutInUse"));
+    m_shortcutInUse->setAlignment(Qt::AlignHCenter);
+    m_shortcutInUse->setWordWrap(true);
+    keys->addWidget(m_shortcutInUse);
     keys->addWidget(label(QStringLiteral("You can change this anytime in Settings \u2192 Shortcuts"),
         styleFont(TextStyle::caption), Palette::tertiary()));
     column->addWidget(paddedPanel(page, kKeysPadding, keys));
@@ -411,8 +416,15 @@ void OnboardingTutorial::resizeEvent(QResizeEvent *event)
 void OnboardingTutorial::refresh()
 {
     const QString shortcut = m_hotkeys.displayString();
-    m_tryItSubtitle->setText(
-        QStringLiteral("Select the text below, then press ") + shortcut + QStringLiteral(" to devivur"));
+    // Pressing a combination another program holds would start that program's action, not ours.
+    const bool inUse = m_hotkeys.isHeldElsewhere(HotkeyManager::Shortcut::trigger);
+    const QString inUseText = shortcut + QStringLiteral(" is in use by another program: choose another shortcut in "
+                                                        "Settings \u2192 Shortcuts");
+    m_tryItSubtitle->setText(inUse ? inUseText
+                                   : QStringLiteral("Select the text below, then press ") + shortcut
+                                         + QStringLiteral(" to devivur"));
+    m_shortcutInUse->setText(inUse ? QStringLiteral("In use by another program: this shortcut will not work") : QString());
+    m_shortcutInUse->setVisible(inUse);
     m_sampleField->setSampleText(sampleText());
 
     const QColor blue = Palette::system(SystemColor::blue);
@@ -424,7 +436,8 @@ void OnboardingTutorial::refresh()
         setLabelColor(m_statusText, Palette::system(SystemColor::green));
     } else {
         m_statusSymbol->setSymbol(QStringLiteral("hand.point.up.left.fill"), blue);
-        m_statusText->setText(QStringLiteral("Select the text above, then press ") + shortcut);
+        m_statusText->setText(inUse ? QStringLiteral("In use by another program")
+                                    : QStringLiteral("Select the text above, then press ") + shortcut);
         m_statusText->setFont(styleFont(TextStyle::caption));
         setLabelColor(m_statusText, Palette::secondary());
     }

@@ -98,6 +98,8 @@ private:
     QGridLayout *m_swatchGrid = nullptr;
     int m_swatchColumns = 0;
     QWidget *m_keycapRow = nullptr;
+    // Shown instead of the invitation to press when another program holds the trigger.
+    QLabel *m_shortcutInUse = nullptr;
     QStringList m_keycapParts;
 };
 

@@ -118,6 +118,7 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
         connect(&speech, signal, this, &OnboardingView::refresh);
     for (auto signal : { &HotkeyManager::currentKeyChanged, &HotkeyManager::currentModifiersChanged })
         connect(&m_env.hotkeyManager, signal, this, &OnboardingView::refresh);
+    connect(&m_env.hotkeyManager, &HotkeyManager::isRegisteredChanged, this, &OnboardingView::refresh);
     // The confirmation follows the balance as the refreshes after the purchase bring it in.
     connect(&m_env.services.balanceManager, &BalanceManager::balanceSecondsChanged, this, &OnboardingView::refresh);
     connect(&m_env.services.authManager, &AuthManager::stateChanged, this, &OnboardingView::refresh);

@@ -60,6 +60,10 @@ ShortcutsSection::Row ShortcutsSection::makeRow(Shortcut shortcut, bool trigger)
     row.inUse = label(QStringLiteral("In use by another program"), 10, QFont::Medium, system(SystemColor::orange));
     row.inUse->setObjectName(QStringLiteral("inUse-%1").arg(int(shortcut)));
     row.inUse->setVisible(false);
+    row.command = label(HotkeyManager::command(shortcut), 10, QFont::Normal, Tone::tertiary);
+    row.command->setObjectName(QStringLiteral("command-%1").arg(int(shortcut)));
+    row.command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row.command->setVisible(m_services.hotkeys.bindsThroughDesktopSettings());
     m_rows[std::size_t(shortcut)] = row;
     return row;
 }
@@ -78,7 +82,7 @@ void ShortcutsSection::refresh(Shortcut shortcut)
     const Row &row = m_rows[std::size_t(shortcut)];
     HotkeyManager &hotkeys = m_services.hotkeys;
     row.recorder->setParts(HotkeyManager::displayParts(hotkeys.key(shortcut), hotkeys.modifiers(shortcut)));
-    row.inUse->setVisible(!hotkeys.isRegistered(shortcut));
+    row.inUse->setVisible(hotkeys.isHeldElsewhere(shortcut));
 }
 
 QWidget *ShortcutsSection::triggerCard()
@@ -97,6 +101,15 @@ QWidget *ShortcutsSection::triggerCard()
     content->addLayout(line);
     content->addWidget(label(QStringLiteral("Select text anywhere and press this shortcut to start narration."), 11,
         QFont::Normal, Tone::tertiary));
+    if (m_services.hotkeys.bindsThroughDesktopSettings()) {
+        auto *bind = label(QStringLiteral("This desktop does not let programs bind shortcuts. Add each one in its "
+                                          "keyboard settings, with the keys shown here and the command below it."),
+            11, QFont::Normal, Tone::secondary);
+        bind->setObjectName(QStringLiteral("bindInDesktopSettings"));
+        bind->setWordWrap(true);
+        content->addWidget(bind);
+    }
+    content->addWidget(row.command);
     return new SettingsCard(content);
 }
 
@@ -130,7 +143,14 @@ QLayout *ShortcutsSection::playbackRow(Shortcut shortcut, const QString &title)
     reset->setObjectName(QStringLiteral("reset-%1").arg(int(shortcut)));
     connect(reset, &QAbstractButton::clicked, this, [this, shortcut] { this->reset(shortcut); });
     line->addWidget(reset);
-    return line;
+    auto *rowWithCommand = vstack(4);
+    rowWithCommand->addLayout(line);
+    auto *commandLine = hstack(12);
+    commandLine->addSpacing(kRowLabelWidth + 12);
+    commandLine->addWidget(row.command);
+    commandLine->addStretch();
+    rowWithCommand->addLayout(commandLine);
+    return rowWithCommand;
 }
 
 } // namespace orvanta

@@ -31,6 +31,8 @@ private:
     struct Row {
         ShortcutRecorder *recorder = nullptr;
         QLabel *inUse = nullptr;
+        // Where the user binds the commands: the one for this row.
+        QLabel *command = nullptr;
     };
 
     QWidget *triggerCard();

@@ -17,6 +17,7 @@ namespace {
 using Shortcut = HotkeyManager::Shortcut;
 
 struct ShortcutInfo {
+    const char *commandName;
     const char *keyCodeKey;
     const char *modifiersKey;
     HotkeyKey defaultKey;
@@ -28,15 +29,17 @@ const ShortcutInfo &info(Shortcut shortcut)
 {
     using M = HotkeyManager;
     static const std::array<ShortcutInfo, HotkeyManager::kShortcutCount> table = { {
-        { M::kKeyCodeKey, M::kModifiersKey, M::defaultKey, &M::currentKeyChanged, &M::currentModifiersChanged },
-        { M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e, &M::playPauseKeyChanged,
+        { "trigger", M::kKeyCodeKey, M::kModifiersKey, M::defaultKey, &M::currentKeyChanged,
+            &M::currentModifiersChanged },
+        { "play-pause", M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e, &M::playPauseKeyChanged,
             &M::playPauseModifiersChanged },
-        { M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged, &M::stopModifiersChanged },
-        { M::kSkipBackKeyCodeKey, M::kSkipBackModifiersKey, HotkeyKey::w, &M::skipBackKeyChanged,
+        { "stop", M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged,
+            &M::stopModifiersChanged },
+        { "skip-back", M::kSkipBackKeyCodeKey, M::kSkipBackModifiersKey, HotkeyKey::w, &M::skipBackKeyChanged,
             &M::skipBackModifiersChanged },
-        { M::kSkipForwardKeyCodeKey, M::kSkipForwardModifiersKey, HotkeyKey::r, &M::skipForwardKeyChanged,
-            &M::skipForwardModifiersChanged },
-        { M::kCycleSpeedKeyCodeKey, M::kCycleSpeedModifiersKey, HotkeyKey::t, &M::cycleSpeedKeyChanged,
+        { "skip-forward", M::kSkipForwardKeyCodeKey, M::kSkipForwardModifiersKey, HotkeyKey::r,
+            &M::skipForwardKeyChanged, &M::skipForwardModifiersChanged },
+        { "cycle-speed", M::kCycleSpeedKeyCodeKey, M::kCycleSpeedModifiersKey, HotkeyKey::t, &M::cycleSpeedKeyChanged,
             &M::cycleSpeedModifiersChanged },
     } };
     return table[std::size_t(shortcut)];
@@ -183,6 +186,45 @@ bool HotkeyManager::isRegistered(Shortcut shortcut) const
     return m_slots[std::size_t(shortcut)].registered;
 }
 
+bool HotkeyManager::isHeldElsewhere(Shortcut shortcut) const
+{
+    return !isRegistered(shortcut) && m_service.isAvailable() && !m_service.bindsThroughDesktopSettings();
+}
+
+bool HotkeyManager::bindsThroughDesktopSettings() const
+{
+    return m_service.bindsThroughDesktopSettings();
+}
+
+QString HotkeyManager::commandName(Shortcut shortcut)
+{
+    return QLatin1String(info(shortcut).commandName);
+}
+
+std::optional<HotkeyManager::Shortcut> HotkeyManager::shortcutForCommand(const QString &name)
+{
+    for (int i = 0; i < kShortcutCount; ++i)
+        if (name == QLatin1String(info(Shortcut(i)).commandName))
+            return Shortcut(i);
+    return std::nullopt;
+}
+
+QString HotkeyManager::command(Shortcut shortcut)
+{
+    return HotkeyService::commandFor(commandName(shortcut));
+}
+
+bool HotkeyManager::handleCommand(const QString &name)
+{
+    const auto shortcut = shortcutForCommand(name);
+    if (!shortcut)
+        return false;
+    // While a shortcut is being recorded the keys belong to the recorder.
+    if (!m_suspended)
+        handle(*shortcut);
+    return true;
+}
+
 void HotkeyManager::updateHotkey(HotkeyKey key, Modifiers modifiers)
 {
     update(Shortcut::trigger, key, modifiers);
@@ -231,7 +273,8 @@ void HotkeyManager::update(Shortcut shortcut, HotkeyKey key, Modifiers modifiers
     // The new grab is taken before the old one is dropped; the service counts them, so an unchanged
     // combination stays grabbed.
     const std::optional<int> previous = slot.registration;
-    slot.registration = m_service.registerHotkey(key.carbonCode(), serviceModifiers(modifiers));
+    slot.registration
+        = m_service.registerNamedHotkey(key.carbonCode(), serviceModifiers(modifiers), QLatin1String(about.commandName));
     if (previous)
         m_service.unregisterHotkey(*previous);
     setRegistered(shortcut, m_service.isRegistered(*slot.registration));
@@ -247,8 +290,9 @@ void HotkeyManager::registrationChanged(int registration)
 void HotkeyManager::setRegistered(Shortcut shortcut, bool registered)
 {
     Slot &slot = m_slots[std::size_t(shortcut)];
-    // Without a display nothing is held by anyone; there is nothing to tell the user.
-    if (!registered && m_service.isAvailable()) {
+    // Without a display nothing is held by anyone, and where the user binds the commands nothing is
+    // bound here: there is nothing to tell the user.
+    if (!registered && m_service.isAvailable() && !m_service.bindsThroughDesktopSettings()) {
         const QString combination = displayString(slot.key, slot.modifiers);
         if (!m_reported.contains(combination)) {
             m_reported.insert(combination);
@@ -349,11 +393,13 @@ QString HotkeyManager::keyDisplayName(HotkeyKey key)
 
 void HotkeyManager::suspendGrabs()
 {
+    m_suspended = true;
     m_service.suspend();
 }
 
 void HotkeyManager::resumeGrabs()
 {
+    m_suspended = false;
     m_service.resume();
 }
 

@@ -65,7 +65,8 @@ public:
     static constexpr char kCycleSpeedKeyCodeKey[] = "cycleSpeedKeyCode";
     static constexpr char kCycleSpeedModifiersKey[] = "cycleSpeedModifiers";
 
-    static constexpr HotkeyKey defaultKey = HotkeyKey::s;
+    // D, not S: Alt+Super+S is the screen reader's switch on GNOME and KDE Plasma.
+    static constexpr HotkeyKey defaultKey = HotkeyKey::d;
     static constexpr Modifiers defaultModifiers = ModifierFlag::option | ModifierFlag::command;
     // The key a shortcut starts with and goes back to (with defaultModifiers); the trigger's is defaultKey.
     static HotkeyKey defaultKeyFor(Shortcut shortcut);
@@ -96,6 +97,21 @@ public:
     // False while another program holds the shortcut's combination (or no key of this keyboard
     // produces it): it does not fire.
     bool isRegistered(Shortcut shortcut) const;
+    // The combination is held by another program (or the desktop) and so does not fire: what the
+    // windows say instead of asking for the press. Never where the user binds the commands.
+    bool isHeldElsewhere(Shortcut shortcut) const;
+    // Where the desktop binds nothing for the program, the user binds each shortcut's command in
+    // the desktop's own keyboard settings.
+    bool bindsThroughDesktopSettings() const;
+
+    // The action's name on the command line ("trigger", "play-pause", ...) and back.
+    static QString commandName(Shortcut shortcut);
+    static std::optional<Shortcut> shortcutForCommand(const QString &name);
+    // The command that presses the shortcut in the running program: "orvanta --hotkey trigger".
+    static QString command(Shortcut shortcut);
+    // A press handed over by `orvanta --hotkey NAME`; false for a name that is no shortcut's.
+    // Ignored while the grabs are suspended for recording.
+    bool handleCommand(const QString &name);
 
     // Publish, store and register a new pair.
     void updateHotkey(HotkeyKey key, Modifiers modifiers);
@@ -158,6 +174,7 @@ private:
     // Combinations already reported as held elsewhere, so a re-grab does not repeat the message.
     QSet<QString> m_reported;
     bool m_triggerRunning = false;
+    bool m_suspended = false;
 };
 
 } // namespace orvanta

@@ -106,7 +106,7 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+s")}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")}), 0);
     ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText().toStdString();
     const test::SpeechRequest request = speech.requests().front();
     EXPECT_EQ(request.field("input"), kSelection);

@@ -1,6 +1,7 @@
 #include "ManualTime.h"
 #include "TestSupport.h"
 
+#include "app/HotkeyCommand.h"
 #include "app/SingleInstance.h"
 
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include <csignal>
 #include <memory>
@@ -83,6 +86,9 @@ TEST_F(SingleInstanceServer, AcceptsOnlyItsOwnRequestsAsOneShortLine)
     const Case cases[] = {
         {"sign-in callback", "orvanta://auth/callback#access_token=a.b.c\n", "ok", true},
         {"open settings", "open-settings\n", "ok", true},
+        {"a shortcut's press", "hotkey play-pause\n", "ok", true},
+        {"a press of no shortcut", "hotkey reboot\n", "refused", false},
+        {"a press without a name", "hotkey \n", "refused", false},
         {"scheme in capitals, CRLF", "ORVANTA://purchase/success\r\n", "ok", true},
         {"a foreign scheme", "https://example.com/\n", "refused", false},
         {"a look-alike scheme", "orvantax://auth/callback\n", "refused", false},
@@ -112,6 +118,27 @@ TEST_F(SingleInstanceServer, AcceptsOnlyItsOwnRequestsAsOneShortLine)
             EXPECT_EQ(delivered.first().first().toString(), QString::fromLatin1(line)) << c.name;
         }
     }
+}
+
+TEST_F(SingleInstanceServer, TheHotkeyCommandHandsAPressOverWithoutAnApplicationOfItsOwn)
+{
+    // The command blocks on its socket like the short-lived process it is; the server answers here.
+    const auto runCommand = [this](const QString &name, const QString &directory) {
+        auto running = std::async(std::launch::async, [=] { return HotkeyCommand::run(name, directory); });
+        spinUntil([&] { return running.wait_for(0s) == std::future_status::ready; }, 10s);
+        return running.get();
+    };
+    QSignalSpy delivered(m_primary.get(), &SingleInstance::messageReceived);
+    EXPECT_EQ(runCommand(QStringLiteral("trigger"), m_dir.path()), 0);
+    test::drainEvents();
+    ASSERT_EQ(delivered.count(), 1);
+    EXPECT_EQ(delivered.first().first().toString(), QStringLiteral("hotkey trigger"));
+    EXPECT_EQ(SingleInstance::hotkeyName(QStringLiteral("hotkey trigger")), QStringLiteral("trigger"));
+
+    EXPECT_EQ(runCommand(QStringLiteral("reboot"), m_dir.path()), 2) << "no shortcut has that name";
+    const QTemporaryDir nobody;
+    EXPECT_EQ(runCommand(QStringLiteral("stop"), nobody.path()), 1) << "no program runs there";
+    EXPECT_EQ(delivered.count(), 1);
 }
 
 TEST_F(SingleInstanceServer, AClientThatStaysSilentIsDroppedAndOthersAreStillServed)

@@ -7,6 +7,7 @@
 #include "onboarding/SelectableTextView.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QTextCursor>
 
@@ -17,8 +18,8 @@ using namespace orvanta::test;
 
 namespace {
 
-// xdotool's name of the default trigger, Option+Command+S.
-const QString kTriggerKeys = QStringLiteral("alt+super+s");
+// xdotool's name of the default trigger, Option+Command+D.
+const QString kTriggerKeys = QStringLiteral("alt+super+d");
 
 bool pressKeys(const QString &keys)
 {
@@ -70,3 +71,41 @@ TEST(OnboardingTutorialOnX11, TheShortcutReadsExactlyTheSelectedPartOfTheSampleA
     EXPECT_EQ(field->toPlainText(), sample);
     rig.speech.stop();
 }
+
+TEST(OnboardingTutorialOnX11, AShortcutAnotherProgramHoldsIsNamedInsteadOfAskedFor)
+{
+    QProcess grabber;
+    grabber.start(QStringLiteral(HOTKEY_GRABBER), {QStringLiteral("d"), QString::number(0x08 | 0x40)});
+    ASSERT_TRUE(grabber.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return grabber.canReadLine(); })) << "the helper did not grab";
+
+    OnboardingViewRig rig;
+    rig.account.signIn();
+    OnboardingView &view = rig.makeView();
+    ASSERT_TRUE(rig.hotkeys.isHeldElsewhere(HotkeyManager::Shortcut::trigger));
+    rig.goTo(OnboardingStep::tutorial);
+    view.setTutorialPhase(2);
+    rig.settle();
+    const auto texts = [&] {
+        QStringList out;
+        for (const QLabel *label : view.findChildren<QLabel *>())
+            if (label->isVisible())
+                out << label->text();
+        return out;
+    };
+    EXPECT_EQ(texts().filter(QStringLiteral("Alt+Super+D is in use by another program")).size(), 1);
+    EXPECT_TRUE(texts().filter(QStringLiteral("then press Alt+Super+D")).isEmpty());
+
+    view.setTutorialPhase(5);
+    rig.settle();
+    EXPECT_EQ(texts().filter(QStringLiteral("In use by another program")).size(), 1);
+
+    // Another combination, and the tutorial asks for the press again.
+    rig.hotkeys.updateHotkey(HotkeyKey::d, ModifierFlag::control | ModifierFlag::option);
+    view.setTutorialPhase(2);
+    rig.settle();
+    EXPECT_EQ(texts().filter(QStringLiteral("then press Ctrl+Alt+D")).size(), 2);
+    grabber.closeWriteChannel();
+    grabber.waitForFinished();
+}
+

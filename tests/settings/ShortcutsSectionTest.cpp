@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ struct ShortcutsFixture : ::testing::Test {
 
 TEST_F(ShortcutsFixture, ShowsTheDefaultsAsKeycaps)
 {
-    EXPECT_EQ(box(Shortcut::trigger)->accessibleName(), QStringLiteral("Alt+Super+S"));
+    EXPECT_EQ(box(Shortcut::trigger)->accessibleName(), QStringLiteral("Alt+Super+D"));
     EXPECT_EQ(box(Shortcut::playPause)->accessibleName(), QStringLiteral("Alt+Super+E"));
     EXPECT_EQ(box(Shortcut::cycleSpeed)->accessibleName(), QStringLiteral("Alt+Super+T"));
     const QStringList caps = visibleTexts(box(Shortcut::stop));
@@ -124,7 +126,7 @@ TEST_F(ShortcutsFixture, OnlyOneBoxRecordsAtATime)
 
     press(box(Shortcut::stop), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, xkey::s);
     EXPECT_EQ(rig.hotkeys.stopKey(), HotkeyKey::s);
-    EXPECT_EQ(rig.hotkeys.currentKey(), HotkeyKey::s);
+    EXPECT_EQ(rig.hotkeys.currentKey(), HotkeyKey::d);
     EXPECT_EQ(rig.hotkeys.currentModifiers(), HotkeyManager::defaultModifiers);
     EXPECT_FALSE(rig.hotkeyService.suspended);
 }
@@ -181,7 +183,7 @@ TEST_F(ShortcutsFixture, AScreenReaderFindsEachBoxAsAButtonThatStartsRecording)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box(Shortcut::trigger));
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Alt+Super+S"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Alt+Super+D"));
     QAccessibleActionInterface *action = iface->actionInterface();
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -191,3 +193,23 @@ TEST_F(ShortcutsFixture, AScreenReaderFindsEachBoxAsAButtonThatStartsRecording)
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Press shortcut..."));
     box(Shortcut::trigger)->setRecording(false);
 }
+
+TEST(ShortcutsSectionCommands, WhereTheDesktopBindsNothingEachRowShowsItsCommandAndNoneIsInUse)
+{
+    SettingsRig rig;
+    rig.hotkeyService.desktopBinds = true;
+    rig.hotkeyService.taken.insert({ 0x0E, kHotkeyAlt | kHotkeySuper });
+    rig.open(SettingsSection::shortcuts);
+    auto *section = rig.view->section<ShortcutsSection>(SettingsSection::shortcuts);
+    ASSERT_NE(section, nullptr);
+    for (int i = 0; i < HotkeyManager::kShortcutCount; ++i) {
+        const auto shortcut = HotkeyManager::Shortcut(i);
+        auto *command = section->findChild<QLabel *>(QStringLiteral("command-%1").arg(i));
+        ASSERT_NE(command, nullptr);
+        EXPECT_TRUE(command->isVisibleTo(section));
+        EXPECT_TRUE(command->text().endsWith(QStringLiteral(" --hotkey ") + HotkeyManager::commandName(shortcut)));
+        EXPECT_FALSE(section->findChild<QLabel *>(QStringLiteral("inUse-%1").arg(i))->isVisibleTo(section));
+    }
+    EXPECT_NE(section->findChild<QLabel *>(QStringLiteral("bindInDesktopSettings")), nullptr);
+}
+

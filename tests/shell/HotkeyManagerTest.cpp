@@ -29,7 +29,7 @@ struct StoredKeys {
 };
 
 const StoredKeys kShortcuts[] = {
-    { Shortcut::trigger, "hotkeyKeyCode", "hotkeyModifiers", 1, &HotkeyManager::updateHotkey,
+    { Shortcut::trigger, "hotkeyKeyCode", "hotkeyModifiers", 2, &HotkeyManager::updateHotkey,
         &HotkeyManager::currentKeyChanged, &HotkeyManager::currentModifiersChanged },
     { Shortcut::playPause, "playPauseKeyCode", "playPauseModifiers", 14, &HotkeyManager::updatePlayPauseHotkey,
         &HotkeyManager::playPauseKeyChanged, &HotkeyManager::playPauseModifiersChanged },
@@ -60,12 +60,12 @@ TEST_F(HotkeyManagerTest, FirstStartRegistersTheDefaultsAndStoresAllTwelveValues
         EXPECT_EQ(stored(s.keyCodeKey).toULongLong(), s.defaultCode) << s.keyCodeKey;
         EXPECT_EQ(stored(s.modifiersKey).toULongLong(), 1572864u) << s.modifiersKey;
     }
-    EXPECT_EQ(m.displayString(), QStringLiteral("Alt+Super+S"));
-    EXPECT_EQ(m.displayParts(), (QStringList { "Alt", "Super", "S" }));
+    EXPECT_EQ(m.displayString(), QStringLiteral("Alt+Super+D"));
+    EXPECT_EQ(m.displayParts(), (QStringList { "Alt", "Super", "D" }));
     EXPECT_EQ(m.playPauseKey(), HotkeyKey::e);
     EXPECT_EQ(m.cycleSpeedModifiers(), kOptionCommand);
     EXPECT_EQ(service.log,
-        (std::vector<std::string> { "register 1/12", "register 14/12", "register 12/12", "register 13/12",
+        (std::vector<std::string> { "register 2/12", "register 14/12", "register 12/12", "register 13/12",
             "register 15/12", "register 17/12" }));
 }
 
@@ -86,18 +86,18 @@ TEST_F(HotkeyManagerTest, StoredValuesFallBackOneByOne)
             { { "hotkeyKeyCode", QStringLiteral("11") }, { "hotkeyModifiers", QStringLiteral("262144") } },
             Shortcut::trigger, 0x0B, 0x40000 },
         { "trigger code outside the table", { { "hotkeyKeyCode", 52u }, { "hotkeyModifiers", 0x40000ull } },
-            Shortcut::trigger, 0x01, 0x40000 },
-        { "trigger modifiers missing", { { "hotkeyKeyCode", 0x0Bu } }, Shortcut::trigger, 0x01, kOptionCommand },
-        { "trigger code missing", { { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x01, kOptionCommand },
+            Shortcut::trigger, 0x02, 0x40000 },
+        { "trigger modifiers missing", { { "hotkeyKeyCode", 0x0Bu } }, Shortcut::trigger, 0x02, kOptionCommand },
+        { "trigger code missing", { { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x02, kOptionCommand },
         { "trigger code of another type",
-            { { "hotkeyKeyCode", QStringLiteral("B") }, { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x01,
+            { { "hotkeyKeyCode", QStringLiteral("B") }, { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger, 0x02,
             kOptionCommand },
         { "trigger code negative", { { "hotkeyKeyCode", -1 }, { "hotkeyModifiers", 0x40000ull } }, Shortcut::trigger,
-            0x01, kOptionCommand },
+            0x02, kOptionCommand },
         { "trigger code past 32 bits", { { "hotkeyKeyCode", 0x100000001ull }, { "hotkeyModifiers", 0x40000ull } },
-            Shortcut::trigger, 0x01, kOptionCommand },
+            Shortcut::trigger, 0x02, kOptionCommand },
         { "trigger modifiers a fraction", { { "hotkeyKeyCode", 0x0Bu }, { "hotkeyModifiers", 1.5 } }, Shortcut::trigger,
-            0x01, kOptionCommand },
+            0x02, kOptionCommand },
         { "stop key without modifiers", { { "stopKeyCode", 0x0Bu } }, Shortcut::stop, 0x0B, kOptionCommand },
         { "stop modifiers without key", { { "stopModifiers", 0x20000ull } }, Shortcut::stop, 0x0C, 0x20000 },
         { "stop code outside the table", { { "stopKeyCode", 200u }, { "stopModifiers", 0x20000ull } }, Shortcut::stop,
@@ -173,17 +173,19 @@ TEST_F(HotkeyManagerTest, UpdatesPublishStoreAndReplaceTheRegistration)
 
 TEST_F(HotkeyManagerTest, ACombinationHeldElsewhereIsReportedOnce)
 {
-    service.taken.insert({ 0x01, kAltSuper });
+    service.taken.insert({ 0x02, kAltSuper });
     StderrCapture log;
     auto &m = manager();
     EXPECT_FALSE(m.isRegistered(Shortcut::trigger));
+    EXPECT_TRUE(m.isHeldElsewhere(Shortcut::trigger));
     EXPECT_TRUE(m.isRegistered(Shortcut::playPause));
-    EXPECT_EQ(m.currentKey(), HotkeyKey::s) << "the pair stays as stored";
+    EXPECT_FALSE(m.isHeldElsewhere(Shortcut::playPause));
+    EXPECT_EQ(m.currentKey(), HotkeyKey::d) << "the pair stays as stored";
 
     QSignalSpy changed(&m, &HotkeyManager::isRegisteredChanged);
-    m.updateHotkey(HotkeyKey::s, kOptionCommand); // re-recording it changes nothing
+    m.updateHotkey(HotkeyKey::d, kOptionCommand); // re-recording it changes nothing
     EXPECT_EQ(changed.count(), 0);
-    m.updateHotkey(HotkeyKey::d, kOptionCommand);
+    m.updateHotkey(HotkeyKey::s, kOptionCommand);
     EXPECT_TRUE(m.isRegistered(Shortcut::trigger));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].value<Shortcut>(), Shortcut::trigger);
@@ -196,7 +198,7 @@ TEST_F(HotkeyManagerTest, ACombinationHeldElsewhereIsReportedOnce)
 
     const QStringList lines = log.lines().filter(QStringLiteral("in use by another program"));
     EXPECT_EQ(lines.size(), 2) << log.text().toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("Alt+Super+S")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Alt+Super+D")).size(), 1);
     EXPECT_EQ(lines.filter(QStringLiteral("Alt+Super+Q")).size(), 1);
 }
 
@@ -205,8 +207,8 @@ TEST_F(HotkeyManagerTest, TriggerReadsTheSelectionAloudAsCaptured)
     services.keychain.save(QString::fromLatin1(kOwnKey), KeychainKey::openAIKey);
     manager();
     keyboard.copies = QStringLiteral("  Read this,\n aloud \t");
-    service.press(0x01, kAltSuper);
-    service.press(0x01, kAltSuper); // a second press while the first capture waits
+    service.press(0x02, kAltSuper);
+    service.press(0x02, kAltSuper); // a second press while the first capture waits
     EXPECT_EQ(keyboard.copiesSent, 1);
     m_time.advance(TextCaptureManager::kCopyWait);
     ASSERT_TRUE(requestsArrived(1));
@@ -219,13 +221,13 @@ TEST_F(HotkeyManagerTest, TriggerWithNothingToReadDoesNothing)
 {
     services.keychain.save(QString::fromLatin1(kOwnKey), KeychainKey::openAIKey);
     manager();
-    service.press(0x01, kAltSuper); // nothing copied
+    service.press(0x02, kAltSuper); // nothing copied
     m_time.advance(TextCaptureManager::kCopyWait);
     drainEvents();
     keyboard.available = false; // no synthetic input here
     keyboard.copies = QStringLiteral("text");
     const int sent = keyboard.copiesSent;
-    service.press(0x01, kAltSuper);
+    service.press(0x02, kAltSuper);
     m_time.advance(TextCaptureManager::kCopyWait);
     drainEvents();
     EXPECT_EQ(keyboard.copiesSent, sent);
@@ -286,6 +288,7 @@ TEST_F(HotkeyManagerTest, WithoutADisplayNothingIsReportedAsHeldElsewhere)
     StderrCapture log;
     HotkeyManager m(noDisplay, capture, speech());
     EXPECT_FALSE(m.isRegistered(Shortcut::trigger));
-    EXPECT_EQ(m.currentKey(), HotkeyKey::s);
+    EXPECT_FALSE(m.isHeldElsewhere(Shortcut::trigger));
+    EXPECT_EQ(m.currentKey(), HotkeyKey::d);
     EXPECT_EQ(log.lines().filter(QStringLiteral("in use by another program")).size(), 0);
 }

@@ -80,7 +80,7 @@ TEST_F(HotkeyManagerX11Test, EachDefaultFiresOnceAlsoWithLocksOn)
         Shortcut shortcut;
     };
     const Case cases[] = {
-        { "super+alt+s", Shortcut::trigger },
+        { "super+alt+d", Shortcut::trigger },
         { "super+alt+e", Shortcut::playPause },
         { "super+alt+q", Shortcut::stop },
         { "super+alt+w", Shortcut::skipBack },
@@ -115,7 +115,7 @@ TEST_F(HotkeyManagerX11Test, ReRecordingKeepsTheShortcutAndAChangeFreesTheOld)
     EXPECT_EQ(press("ctrl+shift+d"), Fired { Shortcut::trigger });
     m.updateHotkey(HotkeyManager::defaultKey, kOptionCommand);
     EXPECT_EQ(press("ctrl+shift+d"), Fired {});
-    EXPECT_EQ(press("super+alt+s"), Fired { Shortcut::trigger });
+    EXPECT_EQ(press("super+alt+d"), Fired { Shortcut::trigger });
 
     // Two shortcuts on one combination, then one of them moves away: the other keeps it.
     m.updateStopHotkey(HotkeyKey::t, kOptionCommand);
@@ -128,20 +128,20 @@ TEST_F(HotkeyManagerX11Test, ReRecordingKeepsTheShortcutAndAChangeFreesTheOld)
 TEST_F(HotkeyManagerX11Test, ACombinationAnotherProgramHoldsIsReportedAndTheRestWork)
 {
     QProcess grabber;
-    grabber.start(QStringLiteral(HOTKEY_GRABBER), { QStringLiteral("s"), QString::number(0x08 | 0x40) });
+    grabber.start(QStringLiteral(HOTKEY_GRABBER), { QStringLiteral("d"), QString::number(0x08 | 0x40) });
     ASSERT_TRUE(grabber.waitForStarted());
     ASSERT_TRUE(spinUntil([&] { return grabber.canReadLine(); })) << "the helper did not grab";
 
     StderrCapture log;
     auto &m = manager();
     EXPECT_FALSE(m.isRegistered(Shortcut::trigger));
-    EXPECT_EQ(m.displayString(), QStringLiteral("Alt+Super+S"));
+    EXPECT_EQ(m.displayString(), QStringLiteral("Alt+Super+D"));
     for (const Shortcut s :
         { Shortcut::playPause, Shortcut::stop, Shortcut::skipBack, Shortcut::skipForward, Shortcut::cycleSpeed })
         EXPECT_TRUE(m.isRegistered(s));
-    EXPECT_EQ(press("super+alt+s"), Fired {});
+    EXPECT_EQ(press("super+alt+d"), Fired {});
     EXPECT_EQ(press("super+alt+t"), Fired { Shortcut::cycleSpeed });
-    EXPECT_EQ(log.lines().filter(QStringLiteral("Alt+Super+S is in use by another program")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Alt+Super+D is in use by another program")).size(), 1);
 
     // The user picks another combination for it: it works and is reported as such.
     QSignalSpy changed(&m, &HotkeyManager::isRegisteredChanged);

@@ -22,6 +22,8 @@ public:
     // "register <code>/<modifiers>" and "unregister <code>/<modifiers>", in order.
     std::vector<std::string> log;
     bool suspended = false;
+    // Nothing bound by the program: the user binds the commands in the desktop's settings.
+    bool desktopBinds = false;
     std::map<std::uint32_t, std::uint32_t> carbonCodes; // X key code -> Carbon code
 
     Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) override
@@ -44,6 +46,7 @@ public:
         const auto it = m_registrations.find(id);
         return it != m_registrations.end() && !taken.count(it->second);
     }
+    bool bindsThroughDesktopSettings() const override { return desktopBinds; }
     void suspend() override { suspended = true; }
     void resume() override { suspended = false; }
     std::optional<std::uint32_t> carbonCodeForKeyCode(std::uint32_t keyCode) const override

@@ -2,9 +2,12 @@
 
 // System-wide keyboard shortcuts: a combination of one key (by its Carbon code, see KeyTable) and
 // modifier keys is grabbed for this program, and every physical press of it is reported once.
-// The system one grabs on the X11 root window; tests substitute their own.
+// The system one is chosen from the session (HotkeyBackend): key grabs on the X11 root window, GNOME
+// custom keybindings that run `orvanta --hotkey NAME`, or, where the desktop offers neither, only
+// that command for the user to bind. Tests substitute their own.
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +37,14 @@ public:
     // (another program holds the combination, or no key produces it): isRegistered() tells. The same
     // combination may be registered more than once; it stays grabbed while any registration holds it.
     virtual Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) = 0;
+    // The same, under the name of the action it serves ("trigger", "play-pause"): services that bind
+    // through the desktop run `orvanta --hotkey NAME` for it, and a registration under a name
+    // replaces the desktop's binding of that name.
+    virtual Id registerNamedHotkey(std::uint32_t carbonCode, unsigned modifiers, const QString &name)
+    {
+        Q_UNUSED(name);
+        return registerHotkey(carbonCode, modifiers);
+    }
     // Drops a registration; unknown ids are ignored.
     virtual void unregisterHotkey(Id id) = 0;
     // Whether the registration's combination is grabbed and fires.
@@ -48,7 +59,14 @@ public:
     // keyboard mapping, or none for a key outside the key table.
     virtual std::optional<std::uint32_t> carbonCodeForKeyCode(std::uint32_t keyCode) const = 0;
 
-    // The hotkeys of the display the application runs on.
+    // True where nothing is bound for the program: the user binds the command of each action
+    // (commandFor) in the desktop's own keyboard settings.
+    virtual bool bindsThroughDesktopSettings() const { return false; }
+
+    // The command line that presses the named action in the running program.
+    static QString commandFor(const QString &name);
+
+    // The hotkeys of the session the application runs in.
     static HotkeyService &system();
 
 Q_SIGNALS:
