@@ -7,7 +7,8 @@
 //
 // Protocol: the client sends one line of at most kMaxMessageBytes (newline included) and the primary
 // answers "ok" or "refused". The primary accepts only the open-settings request and URLs of its own
-// scheme, drops clients that stay silent or send too much, and never logs what it received: the URLs
+// scheme, drops clients that stay silent or send too much (and, with kMaxClients connected, the oldest
+// for a newcomer), and never logs what it received: the URLs
 // carry session tokens.
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -37,7 +39,7 @@ public:
     // How long a second start waits for the running program to connect and to answer.
     static constexpr std::chrono::milliseconds kConnectTimeout{2000};
     static constexpr std::chrono::milliseconds kAnswerTimeout{3000};
-    // Clients served at once; more are turned away.
+    // Clients served at once; a further one takes the place of the one connected longest.
     static constexpr int kMaxClients = 8;
 
     static constexpr char kOpenSettingsMessage[] = "open-settings";
@@ -82,6 +84,7 @@ private:
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
+    QLocalSocket *oldestClient() const;
 
     QString m_scheme;
     QString m_directory;
@@ -89,6 +92,7 @@ private:
     QString m_error;
     std::unique_ptr<QLocalServer> m_server;
     std::map<QLocalSocket *, std::unique_ptr<Client>> m_clients;
+    std::uint64_t m_arrivals = 0;
 };
 
 } // namespace orvanta
