@@ -184,8 +184,14 @@ void HistoryManager::load()
                 if (decodeSession(*it, &session) && QFileInfo::exists(audioFilePath(session.id)))
                     present.append(session);
             }
+            publish(present);
+            // Longer than the program ever writes: stored again as the ten kept, so that the next
+            // start does not read the whole of it once more.
+            if (array.size() > kMaxSessions)
+                save();
+        } else {
+            publish(present);
         }
-        publish(present);
     }
     if (storeRead)
         removeUnnamedAudio(folderPath, present);

@@ -260,6 +260,8 @@ TEST_F(HistoryManagerTest, TheTenSessionCapHoldsAtLoad)
     }
     EXPECT_EQ(texts, (QStringList{"0", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(filesInFolder(), sorted(files));
+    // The overlong record is not read whole again at the next start.
+    EXPECT_EQ(storedArray().size(), HistoryManager::kMaxSessions);
 
     history.addSession(QStringLiteral("new"), QStringLiteral("marin"), "pcm", 1);
     EXPECT_EQ(history.sessions().size(), HistoryManager::kMaxSessions);
