@@ -9,6 +9,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -72,6 +74,8 @@ bool isPrintableAscii(const QString &text)
 
 struct SingleInstance::Client
 {
+    // Connections in the order they came.
+    std::uint64_t arrival = 0;
     QByteArray buffer;
     std::unique_ptr<Timer> idle;
 };
@@ -189,12 +193,17 @@ bool SingleInstance::listen()
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (int(m_clients.size()) >= kMaxClients || !peerIsThisUser(*socket)) {
+        if (!peerIsThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // Local programs that connect and say nothing must not keep out the browser's callback: the
+        // one that has waited longest makes room.
+        if (int(m_clients.size()) >= kMaxClients)
+            drop(oldestClient());
         auto client = std::make_unique<Client>();
+        client->arrival = ++m_arrivals;
         client->idle = m_scheduler.createTimer();
         client->idle->start(kIdleClientTimeout, false, [this, socket] { drop(socket); });
         m_clients.emplace(socket, std::move(client));
@@ -229,6 +238,13 @@ void SingleInstance::readFrom(QLocalSocket *socket)
     socket->disconnectFromServer();
     if (accepted)
         Q_EMIT messageReceived(message);
+}
+
+QLocalSocket *SingleInstance::oldestClient() const
+{
+    const auto oldest = std::min_element(m_clients.begin(), m_clients.end(),
+                                         [](const auto &a, const auto &b) { return a.second->arrival < b.second->arrival; });
+    return oldest == m_clients.end() ? nullptr : oldest->first;
 }
 
 void SingleInstance::drop(QLocalSocket *socket)

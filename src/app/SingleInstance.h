@@ -7,7 +7,9 @@
 //
 // Protocol: the client sends one line of at most kMaxMessageBytes (newline included) and the primary
 // answers "ok" or "refused". The primary accepts only the open-settings request, a shortcut's press
-// ("hotkey NAME", from `orvanta --hotkey NAME`) and URLs of its own scheme, drops clients that stay silent or send too much, and never logs what it received: the URLs
+// ("hotkey NAME", from `orvanta --hotkey NAME`) and URLs of its own scheme, drops clients that stay
+// silent or send too much (and, with kMaxClients connected, the oldest for a newcomer), and never logs
+// what it received: the URLs
 // carry session tokens.
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,7 +41,7 @@ public:
     // How long a second start waits for the running program to connect and to answer.
     static constexpr std::chrono::milliseconds kConnectTimeout{2000};
     static constexpr std::chrono::milliseconds kAnswerTimeout{3000};
-    // Clients served at once; more are turned away.
+    // Clients served at once; a further one takes the place of the one connected longest.
     static constexpr int kMaxClients = 8;
 
     static constexpr char kOpenSettingsMessage[] = "open-settings";
@@ -87,6 +90,7 @@ private:
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
+    QLocalSocket *oldestClient() const;
 
     QString m_scheme;
     QString m_directory;
@@ -94,6 +98,7 @@ private:
     QString m_error;
     std::unique_ptr<QLocalServer> m_server;
     std::map<QLocalSocket *, std::unique_ptr<Client>> m_clients;
+    std::uint64_t m_arrivals = 0;
 };
 
 } // namespace orvanta

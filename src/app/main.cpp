@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "platform/config/Config.h"
 #include "shell/HotkeyManager.h"
+#include "platform/config/SettingsFile.h"
 
 #include <QApplication>
 
@@ -48,6 +49,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication application(argc, argv);
     OrvantaApp::configureApplication();
+    // Before anything is stored: the settings hold the narrated texts of the history.
+    SettingsFile::makePrivate();
 
     // The browser starts "orvanta URL"; a start by hand has no argument.
     std::optional<QString> startUrl;

@@ -1,10 +1,13 @@
 #include "narration/HistoryManager.h"
 
+#include "platform/config/SettingsFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -31,14 +34,12 @@ void restrict(const QString &path, QFileDevice::Permissions permissions)
         QFile::setPermissions(path, permissions);
 }
 
-enum class Decoded { Session, BadId, Malformed };
-
-// All five members are required. A record whose id is no UUID is dropped on its own, so that a
-// stored string never becomes part of a file path.
-Decoded decodeSession(const QJsonValue &value, NarrationSession *session)
+// All five members are required; a record that lacks one, or whose id is no UUID (a stored string
+// never becomes part of a file path), is not a session.
+bool decodeSession(const QJsonValue &value, NarrationSession *session)
 {
     if (!value.isObject())
-        return Decoded::Malformed;
+        return false;
     const QJsonObject o = value.toObject();
     const QJsonValue id = o.value(QStringLiteral("id"));
     const QJsonValue text = o.value(QStringLiteral("text"));
@@ -46,15 +47,15 @@ Decoded decodeSession(const QJsonValue &value, NarrationSession *session)
     const QJsonValue timestamp = o.value(QStringLiteral("timestamp"));
     const QJsonValue duration = o.value(QStringLiteral("durationSeconds"));
     if (!id.isString() || !text.isString() || !voice.isString() || !timestamp.isDouble() || !duration.isDouble())
-        return Decoded::Malformed;
+        return false;
     if (!std::isfinite(timestamp.toDouble()))
-        return Decoded::Malformed;
+        return false;
     const auto uuid = parseUuid(id.toString());
     if (!uuid)
-        return Decoded::BadId;
+        return false;
     *session = {*uuid, text.toString(), voice.toString(), NarrationSession::timestampFromJson(timestamp.toDouble()),
                 duration.toDouble()};
-    return Decoded::Session;
+    return true;
 }
 
 } // namespace
@@ -151,6 +152,7 @@ void HistoryManager::deleteAudioFile(const NarrationSession &session)
 
 void HistoryManager::save()
 {
+    SettingsFile::makePrivate();
     QJsonArray array;
     for (const NarrationSession &session : std::as_const(m_sessions))
         array.append(session.toJson());
@@ -161,41 +163,54 @@ void HistoryManager::save()
 
 void HistoryManager::load()
 {
-    // Files of an earlier version may be open to others, whether a session still names them or not.
-    const QDir folder(historyDirectory());
-    for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kAudioFileSuffix)}, QDir::Files))
-        restrict(folder.filePath(name), kFilePermissions);
+    // The record holds what was narrated: its file is closed to others before it is read or written.
+    SettingsFile::makePrivate();
+    const QString folderPath = historyDirectory();
 
-    const QVariant stored = QSettings().value(QLatin1String(kUserDefaultsKey));
-    if (!stored.isValid())
-        return;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(stored.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        publish({});
-        return;
-    }
-    QList<NarrationSession> decoded;
-    for (const QJsonValue &value : doc.array()) {
-        NarrationSession session;
-        switch (decodeSession(value, &session)) {
-        case Decoded::Session:
-            decoded.append(session);
-            break;
-        case Decoded::BadId:
-            break;
-        case Decoded::Malformed:
-            publish({});
-            return;
+    QSettings settings;
+    const QVariant stored = settings.value(QLatin1String(kUserDefaultsKey));
+    // A store that could not be read says nothing about which files are known: they stay.
+    const bool storeRead = settings.status() == QSettings::NoError;
+    QList<NarrationSession> present;
+    if (stored.isValid()) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(stored.toByteArray(), &error);
+        if (error.error == QJsonParseError::NoError && doc.isArray()) {
+            const QJsonArray array = doc.array();
+            // Newest first: the first ten readable sessions with audio are the history, the rest is
+            // past the cap. A damaged record costs only itself.
+            for (auto it = array.begin(); it != array.end() && present.size() < kMaxSessions; ++it) {
+                NarrationSession session;
+                if (decodeSession(*it, &session) && QFileInfo::exists(audioFilePath(session.id)))
+                    present.append(session);
+            }
+            publish(present);
+            // Longer than the program ever writes: stored again as the ten kept, so that the next
+            // start does not read the whole of it once more.
+            if (array.size() > kMaxSessions)
+                save();
+        } else {
+            publish(present);
         }
     }
-    publish(decoded);
-    QList<NarrationSession> present;
-    for (const NarrationSession &session : std::as_const(decoded)) {
-        if (QFileInfo::exists(audioFilePath(session.id)))
-            present.append(session);
+    if (storeRead)
+        removeUnnamedAudio(folderPath, present);
+}
+
+void HistoryManager::removeUnnamedAudio(const QString &folderPath, const QList<NarrationSession> &kept) const
+{
+    QSet<QString> named;
+    for (const NarrationSession &session : kept)
+        named.insert(session.idString() + QLatin1String(kAudioFileSuffix));
+    const QDir folder(folderPath);
+    for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kAudioFileSuffix)}, QDir::Files)) {
+        const QString path = folder.filePath(name);
+        if (!named.contains(name))
+            QFile::remove(path);
+        else
+            // A file of an earlier version may be open to others.
+            restrict(path, kFilePermissions);
     }
-    publish(present);
 }
 
 } // namespace orvanta

@@ -45,6 +45,8 @@ public:
     // Removes the session's file only; the list and the stored record stay.
     void deleteAudioFile(const NarrationSession &session);
     void save();
+    // Reads the stored list: the newest ten sessions that are readable and have their audio file.
+    // Audio files that none of them names are removed.
     void load();
 
 Q_SIGNALS:
@@ -52,6 +54,7 @@ Q_SIGNALS:
 
 private:
     void publish(QList<NarrationSession> sessions);
+    void removeUnnamedAudio(const QString &folderPath, const QList<NarrationSession> &kept) const;
 
     QString m_folder;
     Clock &m_clock;

@@ -5,6 +5,7 @@
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
 #include "account/KeychainHelper.h"
+#include "narration/ApiKeyFormat.h"
 #include "narration/HistoryManager.h"
 #include "narration/HttpStatusText.h"
 #include "narration/NarrationText.h"
@@ -101,7 +102,7 @@ Task<void> SpeechManager::streamFromOpenAI(QString text, NarrationTask narration
     const std::optional<QString> key = stored.value();
     if (narration.isCancelled())
         co_return;
-    if (!key || !Http::isHeaderSafe(*key)) {
+    if (!key || !ApiKeyFormat::isValid(*key)) {
         setCurrentError(SpeechError::apiKeyMissing());
         co_return;
     }

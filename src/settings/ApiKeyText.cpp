@@ -1,5 +1,6 @@
 #include "settings/ApiKeyText.h"
 
+#include "narration/ApiKeyFormat.h"
 #include "settings/Graphemes.h"
 
 namespace orvanta {
@@ -29,12 +30,8 @@ ApiKeyCheck checkTypedAPIKey(const QString &typed)
 {
     ApiKeyCheck check;
     check.key = typed.trimmed();
-    for (const QChar c : check.key) {
-        if (c.isSpace() || c.category() == QChar::Other_Control) {
-            check.refusal = QStringLiteral("An API key cannot contain spaces, line breaks or control characters.");
-            break;
-        }
-    }
+    if (!check.key.isEmpty() && !ApiKeyFormat::isValid(check.key))
+        check.refusal = QString::fromLatin1(ApiKeyFormat::kRefusal);
     return check;
 }
 

@@ -19,7 +19,7 @@ struct ApiKeyCheck {
     std::optional<QString> refusal;
 };
 
-// Trims surrounding white space and refuses a key that still holds white space or control characters.
+// Trims surrounding white space and refuses a key the engine could not send (ApiKeyFormat).
 ApiKeyCheck checkTypedAPIKey(const QString &typed);
 
 } // namespace orvanta

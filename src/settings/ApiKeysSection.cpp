@@ -145,6 +145,7 @@ Task<void> ApiKeysSection::save()
     if (check.refusal) {
         m_saveError = check.refusal;
         refresh();
+        returnFocusToField();
         co_return;
     }
     QPointer<ApiKeysSection> self(this);
@@ -161,12 +162,21 @@ Task<void> ApiKeysSection::save()
         self->m_saveError = QStringLiteral("The key could not be saved in the desktop keyring. Check that the "
                                            "keyring is unlocked and try again.");
         self->refresh();
+        self->returnFocusToField();
         co_return;
     }
     self->m_saveError.reset();
     self->m_isEditingKey = false;
     self->m_apiKey = check.key;
     self->refresh();
+}
+
+void ApiKeysSection::returnFocusToField()
+{
+    // A click on Save hands the keyboard focus to the page around it (the button takes none), and a
+    // refused save leaves the field open for the correction: the typing goes to the field again.
+    if (m_isEditingKey && m_field->isVisible())
+        m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void ApiKeysSection::refresh()

@@ -45,6 +45,7 @@ private:
     Task<void> save();
     Task<void> fetchStoredKey();
     void refresh();
+    void returnFocusToField();
 
     SettingsServices &m_services;
     QString m_apiKey;

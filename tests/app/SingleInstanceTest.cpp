@@ -159,6 +159,39 @@ TEST_F(SingleInstanceServer, AClientThatStaysSilentIsDroppedAndOthersAreStillSer
     EXPECT_EQ(next.answer(), "ok");
 }
 
+TEST_F(SingleInstanceServer, IdleClientsNeverKeepOutANewOne)
+{
+    // Local programs that connect and stay silent, as many as are served at once.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < SingleInstance::kMaxClients; ++i) {
+        idle.push_back(std::make_unique<RawClient>(m_primary->socketPath()));
+        ASSERT_TRUE(idle.back()->connected) << i;
+        test::drainEvents();
+    }
+    QSignalSpy delivered(m_primary.get(), &SingleInstance::messageReceived);
+    // Each newcomer is served; the client connected longest makes room, the others stay.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RawClient callback(m_primary->socketPath());
+        ASSERT_TRUE(callback.connected);
+        callback.socket.write("orvanta://auth/callback#access_token=a.b.c\n");
+        EXPECT_EQ(callback.answer(), "ok");
+        EXPECT_TRUE(idle[size_t(round)]->dropped());
+        for (size_t i = size_t(round) + 1; i < idle.size(); ++i)
+            EXPECT_EQ(idle[i]->socket.state(), QLocalSocket::ConnectedState) << i;
+        // The answered one leaves on its own; its place is free again for an idle one.
+        EXPECT_TRUE(callback.dropped());
+        idle.push_back(std::make_unique<RawClient>(m_primary->socketPath()));
+        ASSERT_TRUE(idle.back()->connected);
+        test::drainEvents();
+    }
+    EXPECT_EQ(delivered.count(), 3);
+    // A client that was moved aside by a newcomer can still be served when it tries again.
+    RawClient again(m_primary->socketPath());
+    again.socket.write("open-settings\n");
+    EXPECT_EQ(again.answer(), "ok");
+}
+
 TEST_F(SingleInstanceServer, TheSocketIsTheUsersAlone)
 {
     struct stat info{};

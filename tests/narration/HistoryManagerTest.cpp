@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,167 @@ TEST_F(HistoryManagerTest, LoadingKeepsOnlySessionsWhoseFileExists)
     EXPECT_EQ(storedArray().size(), 2);
     history.save();
     EXPECT_EQ(storedArray().size(), 1);
+}
+
+namespace {
+
+QJsonObject record(const QString &id, const QString &text)
+{
+    return QJsonObject{{"id", id}, {"text", text}, {"voice", "marin"}, {"timestamp", 1.5}, {"durationSeconds", 2}};
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+TEST_F(HistoryManagerTest, ADamagedRecordCostsOnlyItselfAndItsFile)
+{
+    QDir().mkpath(folder());
+    const QString first = newId(), damaged = newId(), last = newId();
+    QJsonObject broken = record(damaged, QStringLiteral("broken"));
+    broken.insert(QStringLiteral("durationSeconds"), QStringLiteral("12")); // a string where a number belongs
+    QJsonObject missingKey = record(newId(), QStringLiteral("no voice"));
+    missingKey.remove(QStringLiteral("voice"));
+    const QJsonArray array{record(first, QStringLiteral("first")), broken, QJsonValue(42), missingKey,
+                           record(last, QStringLiteral("last"))};
+    store(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    for (const QString &id : {first, damaged, last})
+        writeFile(folder() + QLatin1Char('/') + id + QStringLiteral(".pcm"));
+
+    HistoryManager history(folder(), m_time);
+    ASSERT_EQ(history.sessions().size(), 2);
+    EXPECT_EQ(history.sessions()[0].text, QStringLiteral("first"));
+    EXPECT_EQ(history.sessions()[1].text, QStringLiteral("last"));
+    // The damaged record's audio is nothing the program can list or clear: it goes with it.
+    EXPECT_EQ(filesInFolder(), sorted({first + ".pcm", last + ".pcm"}));
+    // Loading saves nothing; the next save keeps the two.
+    EXPECT_EQ(storedArray(), array);
+    history.save();
+    EXPECT_EQ(storedArray().size(), 2);
+}
+
+TEST_F(HistoryManagerTest, AudioThatNoRecordNamesIsRemovedAtLoad)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray record; // stored under the key; empty: no record at all
+        int sessions;
+    };
+    const QString kept = newId();
+    const QByteArray one = QJsonDocument(QJsonArray{record(kept, "kept")}).toJson(QJsonDocument::Compact);
+    const Case cases[] = {
+        {"beside a readable record", one, 1},
+        {"a record that is not JSON", "not json", 0},
+        {"no record", QByteArray(), 0},
+    };
+    for (const Case &c : cases) {
+        QSettings().clear();
+        if (!c.record.isEmpty())
+            store(c.record);
+        QDir().mkpath(folder());
+        const QString orphan = newId() + QStringLiteral(".pcm");
+        for (const QString &name : {kept + ".pcm", orphan, QStringLiteral("left-by-a-crash.pcm")})
+            writeFile(folder() + QLatin1Char('/') + name);
+        writeFile(folder() + QStringLiteral("/notes.txt")); // not audio of the history
+        QDir().mkpath(folder() + QStringLiteral("/sub.pcm"));
+
+        HistoryManager history(folder(), m_time);
+        EXPECT_EQ(history.sessions().size(), c.sessions) << c.name;
+        QStringList expected{QStringLiteral("notes.txt")};
+        if (c.sessions == 1)
+            expected.append(kept + ".pcm");
+        EXPECT_EQ(filesInFolder(), sorted(expected)) << c.name;
+        EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/sub.pcm")).isDir()) << c.name;
+
+        // Clear All now leaves no audio behind.
+        history.clearAll();
+        EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("notes.txt")}) << c.name;
+    }
+}
+
+TEST_F(HistoryManagerTest, TheTenSessionCapHoldsAtLoad)
+{
+    // A record longer than the program ever writes, newest first, every session with its audio.
+    QDir().mkpath(folder());
+    QJsonArray array;
+    QStringList ids;
+    for (int i = 0; i < 25; ++i) {
+        ids.append(newId());
+        array.append(record(ids.last(), QString::number(i)));
+        writeFile(folder() + QLatin1Char('/') + ids.last() + QStringLiteral(".pcm"));
+    }
+    // The second newest lost its audio: the eleventh takes its place.
+    QFile::remove(folder() + QLatin1Char('/') + ids[1] + QStringLiteral(".pcm"));
+    store(QJsonDocument(array).toJson(QJsonDocument::Compact));
+
+    HistoryManager history(folder(), m_time);
+    ASSERT_EQ(history.sessions().size(), HistoryManager::kMaxSessions);
+    QStringList texts, files;
+    for (const NarrationSession &s : history.sessions()) {
+        texts.append(s.text);
+        files.append(s.idString() + QStringLiteral(".pcm"));
+    }
+    EXPECT_EQ(texts, (QStringList{"0", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(filesInFolder(), sorted(files));
+    // The overlong record is not read whole again at the next start.
+    EXPECT_EQ(storedArray().size(), HistoryManager::kMaxSessions);
+
+    history.addSession(QStringLiteral("new"), QStringLiteral("marin"), "pcm", 1);
+    EXPECT_EQ(history.sessions().size(), HistoryManager::kMaxSessions);
+    EXPECT_EQ(storedArray().size(), HistoryManager::kMaxSessions);
+    EXPECT_EQ(filesInFolder().size(), HistoryManager::kMaxSessions);
+}
+
+TEST_F(HistoryManagerTest, TheSettingsFileThatHoldsTheTextsIsTheUsersAlone)
+{
+    const mode_t savedMask = ::umask(022);
+    const QString file = QSettings().fileName();
+    const QString settingsFolder = QFileInfo(file).absolutePath();
+    const auto mode = [](const QString &path) {
+        struct stat info{};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777u;
+    };
+    struct Case
+    {
+        const char *name;
+        mode_t folderBefore; // 0: neither exists
+        mode_t fileBefore;
+    };
+    const Case cases[] = {
+        {"left open by an earlier version", 0755, 0644},
+        {"open to everybody", 0777, 0666},
+        {"made by the first start", 0, 0},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(file);
+        QDir(settingsFolder).removeRecursively();
+        if (c.folderBefore) {
+            store("[]");
+            ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder).constData(), c.folderBefore), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.fileBefore), 0);
+        }
+        {
+            HistoryManager history(folder(), m_time);
+            EXPECT_EQ(mode(settingsFolder), 0700u) << c.name;
+            EXPECT_EQ(mode(file), 0600u) << c.name;
+            // Every save replaces the file; the new one is as closed as the old.
+            history.addSession(QStringLiteral("a private text"), QStringLiteral("marin"), "pcm", 1);
+        }
+        EXPECT_TRUE(QSettings().contains(QLatin1String(HistoryManager::kUserDefaultsKey))) << c.name;
+        EXPECT_EQ(mode(file), 0600u) << c.name;
+        EXPECT_EQ(mode(settingsFolder), 0700u) << c.name;
+    }
+    ::umask(savedMask);
 }
 
 TEST_F(HistoryManagerTest, UnreadableRecordsGiveAnEmptyList)

@@ -141,6 +141,9 @@ TEST_F(NarrationTest, TheOwnKeyIsSentOnlyWhenHeaderSafe)
         { QStringLiteral("\tsk-key"), false },
         { QStringLiteral("sk-\u043a\u043b\u044e\u0447"), false },
         { QStringLiteral("sk-\u007f"), false },
+        // Stored by hand or by an earlier version: invisible characters are not sent either.
+        { QStringLiteral("sk-key\u200B"), false },
+        { QStringLiteral("\uFEFFsk-key"), false },
         { QStringLiteral("sk-A_b.9~!#$%&*+/=?^`|"), true },
     };
     for (const Case &c : cases) {

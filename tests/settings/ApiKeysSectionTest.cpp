@@ -85,6 +85,10 @@ TEST(ApiKeysSection, KeyRoundTripThroughTheKeyring)
         { "a blank inside is refused", QStringLiteral("sk-xyz 987654"), QStringLiteral("sk-xyz987654"), true },
         { "a control character is refused", QStringLiteral("sk-xyz\u0001987654"), QStringLiteral("sk-xyz987654"),
             true },
+        // Invisible, but no request could carry it.
+        { "a zero-width space is refused", QStringLiteral("sk-xyz987654\u200B"), QStringLiteral("sk-xyz987654"),
+            true },
+        { "a non-ASCII letter is refused", QStringLiteral("sk-xyz98765\u00F6"), QStringLiteral("sk-xyz987654"), true },
         { "an empty save removes the key", QString(), std::nullopt, false },
     };
     for (const Case &c : cases) {

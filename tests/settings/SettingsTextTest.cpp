@@ -1,3 +1,4 @@
+#include "narration/ApiKeyFormat.h"
 #include "settings/ApiKeyText.h"
 #include "settings/HistoryText.h"
 #include "settings/UsagePeriod.h"
@@ -49,27 +50,46 @@ TEST(MaskedApiKey, CountsCharactersAsTheUserSeesThem)
         EXPECT_EQ(maskedAPIKey(c.key), c.shown) << c.key.toStdString();
 }
 
-TEST(TypedApiKey, IsTrimmedAndRefusedWhenItStillHoldsSpaceOrControlCharacters)
+TEST(TypedApiKey, IsTrimmedAndRefusedUnlessPrintableAsciiWithoutSpaces)
 {
     struct Case {
+        const char *name;
         QString typed;
         QString key;
         bool refused;
     };
     const Case cases[] = {
-        { QStringLiteral("sk-abc123\n"), QStringLiteral("sk-abc123"), false },
-        { QStringLiteral("  sk-abc123 \r\n\t"), QStringLiteral("sk-abc123"), false },
-        { QStringLiteral(" \n "), QString(), false },
-        { QString(), QString(), false },
-        { QStringLiteral("sk-abc 123"), QStringLiteral("sk-abc 123"), true },
-        { QStringLiteral("sk-abc\n123"), QStringLiteral("sk-abc\n123"), true },
-        { QStringLiteral("sk-abc\u0007123"), QStringLiteral("sk-abc\u0007123"), true },
-        { QStringLiteral("sk-abc\u00A0123"), QStringLiteral("sk-abc\u00A0123"), true },
+        { "a pasted line break", QStringLiteral("sk-abc123\n"), QStringLiteral("sk-abc123"), false },
+        { "surrounding blanks", QStringLiteral("  sk-abc123 \r\n\t"), QStringLiteral("sk-abc123"), false },
+        { "blanks only", QStringLiteral(" \n "), QString(), false },
+        { "nothing", QString(), QString(), false },
+        { "every punctuation mark", QStringLiteral("sk-A_b.9~!\"#$%&'()*+,/:;<=>?@[\\]^`{|}"),
+            QStringLiteral("sk-A_b.9~!\"#$%&'()*+,/:;<=>?@[\\]^`{|}"), false },
+        { "a space inside", QStringLiteral("sk-abc 123"), QStringLiteral("sk-abc 123"), true },
+        { "a line break inside", QStringLiteral("sk-abc\n123"), QStringLiteral("sk-abc\n123"), true },
+        { "a control character", QStringLiteral("sk-abc\u0007123"), QStringLiteral("sk-abc\u0007123"), true },
+        { "delete", QStringLiteral("sk-abc\u007f"), QStringLiteral("sk-abc\u007f"), true },
+        { "a no-break space inside", QStringLiteral("sk-abc\u00A0123"), QStringLiteral("sk-abc\u00A0123"), true },
+        { "a zero-width space at the end", QStringLiteral("sk-abc123\u200B"), QStringLiteral("sk-abc123\u200B"),
+            true },
+        { "a byte-order mark in front", QStringLiteral("\uFEFFsk-abc123"), QStringLiteral("\uFEFFsk-abc123"), true },
+        { "a soft hyphen", QStringLiteral("sk-abc\u00AD123"), QStringLiteral("sk-abc\u00AD123"), true },
+        { "an accented letter", QStringLiteral("sk-ab\u00E9123"), QStringLiteral("sk-ab\u00E9123"), true },
+        { "a Cyrillic look-alike", QStringLiteral("sk-\u0430bc123"), QStringLiteral("sk-\u0430bc123"), true },
+        { "a full-width letter", QStringLiteral("sk-\uFF41bc123"), QStringLiteral("sk-\uFF41bc123"), true },
+        { "an emoji", QStringLiteral("sk-abc\U0001F511"), QStringLiteral("sk-abc\U0001F511"), true },
     };
     for (const Case &c : cases) {
         const ApiKeyCheck check = checkTypedAPIKey(c.typed);
-        EXPECT_EQ(check.key, c.key) << c.typed.toStdString();
-        EXPECT_EQ(check.refusal.has_value(), c.refused) << c.typed.toStdString();
+        EXPECT_EQ(check.key, c.key) << c.name;
+        EXPECT_EQ(check.refusal.has_value(), c.refused) << c.name;
+        // What may be stored is what the engine sends, and nothing else.
+        if (c.refused) {
+            EXPECT_EQ(check.refusal, QString::fromLatin1(ApiKeyFormat::kRefusal)) << c.name;
+            EXPECT_FALSE(ApiKeyFormat::isValid(check.key)) << c.name;
+        } else if (!check.key.isEmpty()) {
+            EXPECT_TRUE(ApiKeyFormat::isValid(check.key)) << c.name;
+        }
     }
 }
 

@@ -36,7 +36,8 @@ public:
 
     ~Impl()
     {
-        // The device thread renders until here; pending completions are dropped with the engine.
+        // The device thread renders until the output is gone, so rendering never looks at m_device
+        // (it is cleared here, on the main thread); pending completions are dropped with the engine.
         m_device.reset();
     }
 
@@ -210,7 +211,7 @@ public:
                 // A buffer is done once its last frame has been heard: rendered, and played out of
                 // what the device holds. The manual output is heard as it is pulled.
                 m_outputFrames += frameCount;
-                const int64_t heard = m_device ? m_outputFrames - frameCount - queuedFrames : m_outputFrames;
+                const int64_t heard = isManual() ? m_outputFrames : m_outputFrames - frameCount - queuedFrames;
                 const uint64_t done = m_renderer.completedUpTo();
                 for (Pending &p : m_completions) {
                     if (p.id > done)

@@ -333,3 +333,26 @@ TEST(AudioDevice, ABufferCompletesOnceItsEndHasBeenHeard)
     EXPECT_LT(completedAt - *end, ns(std::chrono::milliseconds(60)));
     engine.stop();
 }
+
+TEST(AudioDevice, TheEngineGoesAwayWhileTheOutputRenders)
+{
+    // The output thread keeps asking for audio until the output is closed inside the engine's
+    // destructor; nothing it touches meanwhile may be torn down under it (run under ThreadSanitizer).
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> completions = 0;
+        std::atomic<int> taps = 0;
+        {
+            AudioEngine engine(AudioEngine::Output::Device);
+            QString error;
+            ASSERT_TRUE(engine.start(&error)) << error.toStdString();
+            engine.installTap(1024, [&](const float *, int, double) { ++taps; });
+            for (int i = 0; i < 10; ++i)
+                engine.scheduleBuffer(tone(kSampleRate / 5), [&] { ++completions; });
+            engine.play();
+            ASSERT_TRUE(spinUntil([&] { return engine.sampleTime().value_or(0) > kSampleRate / 10 && taps > 0; }));
+        }
+        // What had not been heard is dropped with the engine, not completed.
+        EXPECT_LT(completions.load(), 10);
+    }
+}
