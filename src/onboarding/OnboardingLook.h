@@ -28,6 +28,8 @@ inline constexpr double kStepSpringResponse = 0.5;
 inline constexpr double kStepSpringDamping = 1.0;
 inline constexpr double kContentSpringResponse = 0.4;
 inline constexpr double kContentSpringDamping = 0.8;
+// Steps come in from, and go out to, this share of their size.
+inline constexpr double kStepTransitionScale = 0.98;
 
 QFont styleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont styleFont(int pixelSize, QFont::Weight weight = QFont::Normal);

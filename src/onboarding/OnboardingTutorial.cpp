@@ -109,6 +109,8 @@ OnboardingTutorial::OnboardingTutorial(
 void OnboardingTutorial::setPhase(int phase)
 {
     const bool changed = phase != m_phase;
+    if (changed && m_phase != 0)
+        Q_EMIT phaseAboutToChange(phase);
     m_phase = phase;
     for (int i = 0; i < m_phases.size(); ++i)
         m_phases[i]->setVisible(i + kFirstPhase == phase);

@@ -48,6 +48,8 @@ public:
     SelectableTextView *sampleField() const { return m_sampleField; }
 
 Q_SIGNALS:
+    // Just before a change of phase shows, while the outgoing phase is still on screen.
+    void phaseAboutToChange(int phase);
     // After every change of phase (not for the phase the tutorial starts with).
     void phaseChanged(int phase);
 

@@ -13,12 +13,12 @@
 #include "ui/RoundedPanel.h"
 #include "onboarding/SymbolView.h"
 #include "platform/clock/Clock.h"
-#include "ui/Animator.h"
+#include "ui/Animation.h"
+#include "ui/ContentTransition.h"
 #include "ui/VisualEffectView.h"
 #include "widget/FloatingWidgetViewModel.h"
 #include "widget/FloatingWindowController.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,7 +29,6 @@ using namespace onboarding;
 
 namespace {
 
-const QString kOpacity = QStringLiteral("contentOpacity");
 
 constexpr int kContentPadding = 50;
 constexpr int kBarPadding = 40;
@@ -67,8 +66,6 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     : QWidget(parent), m_env(std::move(environment)), m_viewModel(std::make_unique<OnboardingViewModel>(m_env.services))
 {
     setFixedSize(kWidth, kHeight);
-    m_animator = new Animator(m_env.clock, m_env.scheduler, this);
-    m_animator->setValue(kOpacity, 1.0);
 
     // X11 draws no blur behind windows: the material is the shared dark tint.
     auto *window = new QVBoxLayout(this);
@@ -92,16 +89,8 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
         m_tutorial, m_pricing, page(buildConfirmation()), page(buildCompletion()) };
     for (QWidget *p : m_pages)
         stack->addWidget(p);
-    auto *fade = new QGraphicsOpacityEffect(m_content);
-    fade->setEnabled(false);
-    m_content->setGraphicsEffect(fade);
-    connect(m_animator, &Animator::frame, this, [this, fade] {
-        const double opacity = std::clamp(m_animator->value(kOpacity), 0.0, 1.0);
-        fade->setOpacity(opacity);
-        // Drawn directly once settled: an effect at full strength only costs a redirection.
-        fade->setEnabled(m_animator->isAnimating(kOpacity));
-    });
     root->addWidget(m_content);
+    m_transition = new ContentTransition(m_content, m_env.clock, m_env.scheduler, this);
     root->addStretch(1);
     root->addWidget(buildBottomBar());
 
@@ -123,10 +112,12 @@ OnboardingView::OnboardingView(Environment environment, QWidget *parent)
     connect(&m_env.services.balanceManager, &BalanceManager::balanceSecondsChanged, this, &OnboardingView::refresh);
     connect(&m_env.services.authManager, &AuthManager::stateChanged, this, &OnboardingView::refresh);
 
+    connect(m_tutorial, &OnboardingTutorial::phaseAboutToChange, m_transition, &ContentTransition::prepare);
     connect(m_tutorial, &OnboardingTutorial::phaseChanged, this, [this](int phase) {
         // The widget stays open with its full controls while the look is chosen.
         m_env.widgetViewModel.setForceExpanded(phase == 4);
-        fadeInContent();
+        // Phases carry no transition of their own: a plain cross-fade on the step spring.
+        m_transition->run(1.0, Animation::spring(kStepSpringResponse, kStepSpringDamping));
     });
 
     m_shownStep = m_viewModel->currentStep();
@@ -403,11 +394,12 @@ void OnboardingView::onStepChanged()
         return;
     const OnboardingStep previous = m_shownStep;
     m_shownStep = step;
+    m_transition->prepare();
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i == int(step));
     m_header->setVisible(step == OnboardingStep::welcome);
-
-    fadeInContent();
+    // The incoming step grows from 0.98 and fades in while the outgoing one shrinks and fades out.
+    m_transition->run(kStepTransitionScale, Animation::spring(kContentSpringResponse, kContentSpringDamping));
 
     if (previous == OnboardingStep::tutorial)
         tutorialDisappeared();
@@ -416,13 +408,6 @@ void OnboardingView::onStepChanged()
     if (step == OnboardingStep::freeMinutes)
         m_viewModel->scheduleFreeMinutesAdvance();
     refresh();
-}
-
-void OnboardingView::fadeInContent()
-{
-    // The new screen or phase fades in on the content spring.
-    m_animator->setValue(kOpacity, 0.0);
-    m_animator->animateTo(kOpacity, 1.0, Animation::spring(kContentSpringResponse, kContentSpringDamping));
 }
 
 void OnboardingView::tutorialAppeared()

@@ -15,9 +15,9 @@ class QVBoxLayout;
 
 namespace orvanta {
 
-class Animator;
 class CapsuleButton;
 class Clock;
+class ContentTransition;
 class FloatingWidgetViewModel;
 class FloatingWindowController;
 class HotkeyManager;
@@ -59,6 +59,7 @@ public:
     int tutorialPhase() const;
     void setTutorialPhase(int phase);
     OnboardingTutorial &tutorial() const { return *m_tutorial; }
+    const ContentTransition &transition() const { return *m_transition; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,7 +77,6 @@ private:
     QWidget *page(QWidget *content);
 
     void onStepChanged();
-    void fadeInContent();
     void refresh();
     bool canContinue() const;
     void continueFromBottomBar();
@@ -85,7 +85,7 @@ private:
 
     Environment m_env;
     std::unique_ptr<OnboardingViewModel> m_viewModel;
-    Animator *m_animator = nullptr;
+    ContentTransition *m_transition = nullptr;
     OnboardingStep m_shownStep = OnboardingStep::welcome;
     bool m_tutorialShown = false;
 

@@ -9,10 +9,13 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
+#include "ui/Animator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace orvanta {
@@ -41,10 +44,39 @@ private:
     std::function<void()> m_onTap;
 };
 
+const QString kExpansion = QStringLiteral("expansion");
+const QString kRemoval = QStringLiteral("removal");
+
 } // namespace
 
-HistorySection::HistorySection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
+// The deleted row's last look, fading where it was while the rows below close the gap.
+class HistorySection::LeavingRow : public QWidget {
+public:
+    explicit LeavingRow(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    QPixmap look;
+    double opacity = 1.0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(0, 0, look);
+    }
+};
+
+HistorySection::HistorySection(SettingsServices &services, QWidget *parent)
+    : SectionPage(services, parent), m_animator(new Animator(services.clock, services.scheduler, this)),
+      m_leavingRow(new LeavingRow(this))
 {
+    m_animator->setValue(kExpansion, 1);
+    m_animator->setValue(kRemoval, 1);
+    connect(m_animator, &Animator::frame, this, &HistorySection::applyMotion);
     connect(&services.history, &HistoryManager::sessionsChanged, this, &HistorySection::rebuild);
     connect(&services.speech, &SpeechManager::currentPlayingSessionIdChanged, this, &HistorySection::rebuild);
     connect(&services.speech, &SpeechManager::isPlayingChanged, this, &HistorySection::rebuild);
@@ -58,8 +90,82 @@ bool HistorySection::isPlaying(const QUuid &id) const
 
 void HistorySection::toggleExpanded(const QUuid &id)
 {
+    // The row that opens and the one that closes change height; each keeps its old one to start from.
+    QHash<QUuid, QSize> before;
+    for (const std::optional<QUuid> &changed : { m_expandedSessionId, std::optional<QUuid>(id) }) {
+        if (changed && m_rows.value(*changed))
+            before.insert(*changed, m_rows.value(*changed)->size());
+    }
     m_expandedSessionId = m_expandedSessionId == id ? std::nullopt : std::optional<QUuid>(id);
+    finishExpansion();
     rebuild();
+    if (!isVisible())
+        return;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QWidget *card = m_rows.value(it.key());
+        if (!card)
+            continue;
+        // The new card is not laid out yet: it will have the old one's width.
+        const int to = card->heightForWidth(it.value().width());
+        if (to > 0 && to != it.value().height())
+            m_heightMotions.insert(it.key(), HeightMotion { it.value().height(), to });
+    }
+    m_animator->setValue(kExpansion, 0);
+    m_animator->animateTo(kExpansion, 1, Animation::easeInOut(kRowMotionDuration), [this] { finishExpansion(); });
+}
+
+bool HistorySection::isAnimating() const
+{
+    return m_animator->isAnimating();
+}
+
+void HistorySection::applyMotion()
+{
+    const double expansion = m_animator->value(kExpansion);
+    for (auto it = m_heightMotions.cbegin(); it != m_heightMotions.cend(); ++it) {
+        if (QWidget *card = m_rows.value(it.key()))
+            card->setFixedHeight(qRound(it->from + (it->to - it->from) * expansion));
+    }
+
+    if (!m_removal || !m_removalSpace || !m_column)
+        return;
+    // The gap closes from the row and the spacing below it to nothing.
+    const double removal = m_animator->value(kRemoval);
+    const int gap = qRound((m_removal->height + kCardSpacing) * (1.0 - removal));
+    m_removalSpace->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->invalidate();
+    m_column->activate();
+    const QRect space = m_removalSpace->geometry();
+    m_leavingRow->look = m_removal->look;
+    m_leavingRow->opacity = 1.0 - removal;
+    m_leavingRow->setGeometry(space.x(), space.y(), m_removal->look.deviceIndependentSize().toSize().width(),
+        std::min(m_removal->height, gap));
+    m_leavingRow->raise();
+    m_leavingRow->show();
+    m_leavingRow->update();
+}
+
+void HistorySection::finishExpansion()
+{
+    for (auto it = m_heightMotions.cbegin(); it != m_heightMotions.cend(); ++it) {
+        if (QWidget *card = m_rows.value(it.key())) {
+            card->setMinimumHeight(0);
+            card->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+    }
+    m_heightMotions.clear();
+}
+
+void HistorySection::finishRemoval()
+{
+    m_removal.reset();
+    m_leavingRow->hide();
+    m_leavingRow->look = QPixmap();
+    if (m_removalSpace && m_column) {
+        m_column->removeItem(m_removalSpace);
+        delete std::exchange(m_removalSpace, nullptr);
+        m_column->invalidate();
+    }
 }
 
 void HistorySection::playOrPause(const QUuid &id)
@@ -74,11 +180,24 @@ void HistorySection::deleteSession(const NarrationSession &session)
 {
     if (m_expandedSessionId == session.id)
         m_expandedSessionId.reset();
+    const QList<NarrationSession> &sessions = m_services.history.sessions();
+    const qsizetype index = std::find_if(sessions.cbegin(), sessions.cend(),
+                                [&](const NarrationSession &s) { return s.id == session.id; })
+        - sessions.cbegin();
+    QWidget *card = m_rows.value(session.id);
+    // The last row goes without a motion: the empty list's card takes its place.
+    finishRemoval();
+    if (isVisible() && card && index < sessions.size() && sessions.size() > 1) {
+        m_removal = Removal { card->grab(), int(index), card->height() };
+        m_animator->setValue(kRemoval, 0);
+    }
     QList<NarrationSession> remaining = m_services.history.sessions();
     remaining.removeIf([&](const NarrationSession &s) { return s.id == session.id; });
     m_services.history.setSessions(remaining);
     m_services.history.deleteAudioFile(session);
     m_services.history.save();
+    if (m_removal)
+        m_animator->animateTo(kRemoval, 1, Animation::easeInOut(kRowMotionDuration), [this] { finishRemoval(); });
 }
 
 void HistorySection::clearAll()
@@ -116,8 +235,13 @@ QString HistorySection::relativeTimeText(const QDateTime &timestamp, const QDate
 
 void HistorySection::build(QVBoxLayout *column)
 {
+    m_column = column;
+    m_rows.clear();
+    // Taken with the rest of the column by the rebuild.
+    m_removalSpace = nullptr;
     const QList<NarrationSession> &sessions = m_services.history.sessions();
     if (sessions.isEmpty()) {
+        m_removal.reset();
         auto *content = vstack(12);
         content->setContentsMargins(0, 20, 0, 20);
         content->addWidget(symbol(QStringLiteral("clock"), 28, toneColor(Tone::tertiary)), 0, Qt::AlignHCenter);
@@ -139,8 +263,24 @@ void HistorySection::build(QVBoxLayout *column)
     connect(clear, &QAbstractButton::clicked, this, &HistorySection::clearAll);
     header->addWidget(clear);
     column->addWidget(wrap(header));
-    for (const NarrationSession &session : sessions)
-        column->addWidget(row(session));
+    const auto addRemovalSpace = [&] {
+        const double removal = m_animator->value(kRemoval);
+        const int gap = qRound((m_removal->height + kCardSpacing) * (1.0 - removal));
+        m_removalSpace = new QSpacerItem(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column->addSpacerItem(m_removalSpace);
+    };
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
+        if (m_removal && m_removal->index == i)
+            addRemovalSpace();
+        QWidget *card = row(sessions[i]);
+        m_rows.insert(sessions[i].id, card);
+        // A rebuild while a row changes height keeps it where its motion is.
+        if (const auto motion = m_heightMotions.constFind(sessions[i].id); motion != m_heightMotions.cend())
+            card->setFixedHeight(qRound(motion->from + (motion->to - motion->from) * m_animator->value(kExpansion)));
+        column->addWidget(card);
+    }
+    if (m_removal && m_removal->index >= sessions.size())
+        addRemovalSpace();
 }
 
 QWidget *HistorySection::row(const NarrationSession &session)

@@ -48,15 +48,8 @@ void setChipSelected(FilledButton *chip, bool selected, const QColor &selectedFi
 
 void paintChip(FilledButton *chip, double selection, const QColor &selectedFill)
 {
-    auto blend = [selection](const QColor &from, const QColor &to) {
-        auto mix = [selection](float a, float b) { return a + (b - a) * float(selection); };
-        QColor c;
-        c.setRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
-            mix(from.alphaF(), to.alphaF()));
-        return c;
-    };
-    chip->setFill(blend(Palette::white(0.08), selectedFill));
-    const QColor text = blend(toneColor(Tone::secondary), QColor(Qt::white));
+    chip->setFill(Palette::mix(Palette::white(0.08), selectedFill, selection));
+    const QColor text = Palette::mix(toneColor(Tone::secondary), QColor(Qt::white), selection);
     for (QLabel *l : chip->findChildren<QLabel *>()) {
         // A label that carries its own colour (a star) keeps it; a description is dimmer.
         if (l->property("ownColor").toBool())

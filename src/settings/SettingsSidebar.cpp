@@ -2,6 +2,7 @@
 
 #include "settings/FilledButton.h"
 #include "settings/SettingsStyle.h"
+#include "ui/Animator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +12,23 @@ namespace orvanta {
 
 using namespace settings;
 
-SettingsSidebar::SettingsSidebar(QWidget *parent) : QWidget(parent), m_toggle(new FilledButton), m_header(new QWidget)
+namespace {
+
+QString channel(SettingsSection section)
 {
+    return QStringLiteral("highlight%1").arg(int(section));
+}
+
+} // namespace
+
+SettingsSidebar::SettingsSidebar(Clock &clock, Scheduler &scheduler, QWidget *parent)
+    : QWidget(parent), m_animator(new Animator(clock, scheduler, this)), m_toggle(new FilledButton),
+      m_header(new QWidget)
+{
+    connect(m_animator, &Animator::frame, this, [this] {
+        for (SettingsSection section : allSettingsSections())
+            paintHighlight(section);
+    });
     auto *column = vstack(0, this);
 
     auto *header = hstack(8, m_header);
@@ -52,8 +68,32 @@ SettingsSidebar::SettingsSidebar(QWidget *parent) : QWidget(parent), m_toggle(ne
 
 void SettingsSidebar::setSelected(std::optional<SettingsSection> section)
 {
+    if (section == m_selected)
+        return;
     m_selected = section;
+    for (SettingsSection s : allSettingsSections()) {
+        const double target = s == section ? 1 : 0;
+        // Before the window shows there is nothing to fade from.
+        if (isVisible())
+            m_animator->animateTo(channel(s), target, Animation::easeInOut(kHighlightDuration));
+        else
+            m_animator->setValue(channel(s), target);
+    }
     restyle();
+}
+
+double SettingsSidebar::highlight(SettingsSection section) const
+{
+    return m_animator->value(channel(section));
+}
+
+void SettingsSidebar::paintHighlight(SettingsSection section)
+{
+    const double amount = highlight(section);
+    m_rows.value(section)->setFill(Palette::mix(Palette::white(0), Palette::white(0.1), amount));
+    const QColor sectionColor = Palette::system(settingsSectionColor(section));
+    setSymbolColor(m_icons.value(section), Palette::mix(toneColor(Tone::secondary), sectionColor, amount));
+    setLabelColor(m_titles.value(section), Palette::mix(toneColor(Tone::secondary), toneColor(Tone::primary), amount));
 }
 
 void SettingsSidebar::setCollapsed(bool collapsed)
@@ -72,14 +112,10 @@ void SettingsSidebar::restyle()
         FilledButton *row = m_rows.value(section);
         row->setPadding(m_collapsed ? 12 : 10, 8);
         row->content()->setAlignment(m_collapsed ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        row->setFill(selected ? Palette::white(0.1) : QColor(Qt::transparent));
         row->setProperty("selected", selected);
         row->setChecked(selected);
-        setSymbolColor(m_icons.value(section),
-            selected ? Palette::system(settingsSectionColor(section)) : toneColor(Tone::secondary));
-        QLabel *title = m_titles.value(section);
-        title->setVisible(!m_collapsed);
-        setLabelColor(title, toneColor(selected ? Tone::primary : Tone::secondary));
+        m_titles.value(section)->setVisible(!m_collapsed);
+        paintHighlight(section);
     }
 }
 

@@ -7,21 +7,30 @@
 #include <QHash>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 class QLabel;
 
 namespace orvanta {
 
+class Animator;
+class Clock;
 class FilledButton;
+class Scheduler;
 
 class SettingsSidebar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SettingsSidebar(QWidget *parent = nullptr);
+    // A change of the selection cross-fades the rows' highlight over this long.
+    static constexpr std::chrono::milliseconds kHighlightDuration { 150 };
+
+    SettingsSidebar(Clock &clock, Scheduler &scheduler, QWidget *parent = nullptr);
 
     void setSelected(std::optional<SettingsSection> section);
+    // How far each row is highlighted (0..1): 1 on the selected row once its fade has settled.
+    double highlight(SettingsSection section) const;
     // Lays the rows out for the collapsed (symbols only) or expanded mode.
     void setCollapsed(bool collapsed);
     FilledButton *row(SettingsSection section) const { return m_rows.value(section); }
@@ -33,7 +42,9 @@ Q_SIGNALS:
 
 private:
     void restyle();
+    void paintHighlight(SettingsSection section);
 
+    Animator *m_animator;
     FilledButton *m_toggle;
     QWidget *m_header;
     QHash<SettingsSection, FilledButton *> m_rows;

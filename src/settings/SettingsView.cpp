@@ -52,7 +52,7 @@ SettingsView::SettingsView(std::optional<SettingsSection> initialSection, QWidge
 SettingsView::SettingsView(SettingsServices services, std::optional<SettingsSection> initialSection, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_initialSection(initialSection),
       m_selectedSection(initialSection), m_animator(std::make_unique<Animator>(m_services.clock, m_services.scheduler)),
-      m_sidebar(new SettingsSidebar), m_detail(new QStackedWidget), m_placeholder(buildPlaceholder())
+      m_sidebar(new SettingsSidebar(m_services.clock, m_services.scheduler)), m_detail(new QStackedWidget), m_placeholder(buildPlaceholder())
 {
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setAutoFillBackground(false);

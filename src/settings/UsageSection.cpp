@@ -10,6 +10,7 @@
 #include "settings/SettingsCard.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsStyle.h"
+#include "ui/Animator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,10 +26,19 @@ namespace {
 
 constexpr char kUsagePath[] = "/usage";
 
+QString chipChannel(UsagePeriod period)
+{
+    return QStringLiteral("chip%1").arg(int(period));
+}
+
 } // namespace
 
-UsageSection::UsageSection(SettingsServices &services, QWidget *parent) : SectionPage(services, parent)
+UsageSection::UsageSection(SettingsServices &services, QWidget *parent)
+    : SectionPage(services, parent), m_chipAnimator(new Animator(services.clock, services.scheduler, this))
 {
+    for (UsagePeriod p : allCases<UsagePeriod>())
+        m_chipAnimator->setValue(chipChannel(p), p == m_selectedPeriod ? 1 : 0);
+    connect(m_chipAnimator, &Animator::frame, this, &UsageSection::paintChips);
     connect(&services.auth, &AuthManager::stateChanged, this, [this] {
         const bool stored = m_services.keychain.get(KeychainKey::accessToken).has_value();
         const bool appeared = stored && !m_accessTokenStored;
@@ -54,7 +64,22 @@ void UsageSection::showEvent(QShowEvent *event)
 void UsageSection::selectPeriod(UsagePeriod period)
 {
     m_selectedPeriod = period;
+    for (UsagePeriod p : allCases<UsagePeriod>())
+        m_chipAnimator->animateTo(chipChannel(p), p == period ? 1 : 0, Animation::easeInOut(kChipFadeDuration));
     loadUsageStats();
+}
+
+double UsageSection::chipSelection(UsagePeriod period) const
+{
+    return m_chipAnimator->value(chipChannel(period));
+}
+
+void UsageSection::paintChips()
+{
+    for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) {
+        if (it.value())
+            paintChip(it.value(), chipSelection(it.key()), system(SystemColor::orange));
+    }
 }
 
 void UsageSection::loadUsageStats()
@@ -95,7 +120,10 @@ QWidget *UsageSection::accountPage()
         auto *chip = chipButton({ 12, 6, 6, system(SystemColor::orange) });
         chip->addContent(label(rawValue(p), 12, QFont::Medium));
         chip->setAccessibleName(rawValue(p));
+        // Marked chosen at once; the colours follow the fade.
         setChipSelected(chip, p == m_selectedPeriod, system(SystemColor::orange));
+        paintChip(chip, chipSelection(p), system(SystemColor::orange));
+        m_chips.insert(p, chip);
         connect(chip, &QAbstractButton::clicked, this, [this, p] { selectPeriod(p); });
         chips->addWidget(chip);
     }

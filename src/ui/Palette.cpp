@@ -94,6 +94,15 @@ QColor Palette::black(double opacity)
     return withOpacity(QColor(Qt::black), opacity);
 }
 
+QColor Palette::mix(const QColor &from, const QColor &to, double amount)
+{
+    const auto between = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    QColor c;
+    c.setRgbF(between(from.redF(), to.redF()), between(from.greenF(), to.greenF()), between(from.blueF(), to.blueF()),
+        between(from.alphaF(), to.alphaF()));
+    return c;
+}
+
 QColor Palette::withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));

@@ -27,6 +27,8 @@ public:
     static QColor white(double opacity = 1.0);
     static QColor black(double opacity = 1.0);
     static QColor withOpacity(QColor color, double opacity);
+    // Part of the way (amount 0..1) from one colour to the other, alpha included: the frames of a cross-fade.
+    static QColor mix(const QColor &from, const QColor &to, double amount);
 
     // The floating widget draws its symbols and texts in this colour at a per-element opacity.
     static QColor widgetInk(bool lightMode);

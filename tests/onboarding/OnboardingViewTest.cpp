@@ -2,6 +2,7 @@
 
 #include "shell/AppEvents.h"
 #include "onboarding/OnboardingTutorial.h"
+#include "ui/ContentTransition.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -335,4 +336,29 @@ TEST_F(OnboardingWindow, AScreenReaderHearsEachTileByNameAndWhichOneIsChosen)
     rig.goTo(OnboardingStep::pricing);
     const OnboardingPackage pro = *OnboardingPackage::withId(QStringLiteral("pro"));
     EXPECT_EQ(said("packageCard_pro")->text(QAccessible::Name), pro.priceText() + QStringLiteral(", ") + pro.hoursText());
+}
+
+TEST_F(OnboardingWindow, StepsAndPhasesChangeThroughATransitionThatSettles)
+{
+    const ContentTransition &transition = rig.view->transition();
+    EXPECT_FALSE(transition.isRunning());
+
+    // A step: the outgoing screen stays on screen while the new one comes in, until the spring settles.
+    rig.model().setCurrentStep(OnboardingStep::signIn);
+    EXPECT_TRUE(transition.isRunning());
+    EXPECT_TRUE(transition.showsOutgoing());
+    EXPECT_DOUBLE_EQ(transition.progress(), 0.0);
+    rig.settle();
+    EXPECT_FALSE(transition.isRunning());
+    EXPECT_FALSE(transition.showsOutgoing());
+
+    // A tutorial phase: the same cross-fade; the step's own buttons work as soon as it shows.
+    rig.goTo(OnboardingStep::tutorial);
+    click("letsTryItButton");
+    EXPECT_FALSE(transition.isRunning());
+    rig.view->setTutorialPhase(3);
+    EXPECT_TRUE(transition.showsOutgoing());
+    rig.settle();
+    EXPECT_FALSE(transition.showsOutgoing());
+    EXPECT_EQ(rig.view->tutorialPhase(), 3);
 }

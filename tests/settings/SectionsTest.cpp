@@ -86,6 +86,52 @@ TEST_F(HistoryFixture, OneRowIsExpandedAtATimeAndDeletingItCollapses)
     EXPECT_EQ(button(history, QStringLiteral("Clear All")), nullptr);
 }
 
+TEST_F(HistoryFixture, ARowGrowsToItsWholeTextAndADeletedOneClosesItsGap)
+{
+    rig.history.addSession(QStringLiteral("A narration long enough to wrap onto many lines once it is shown whole. ")
+                               .repeated(8),
+        QStringLiteral("marin"), pcmOf(24000), 1);
+    drainEvents();
+    const NarrationSession longest = rig.history.sessions().at(0);
+    QWidget *card = history->rowCard(longest.id);
+    ASSERT_NE(card, nullptr);
+    const int collapsed = card->height();
+
+    // Expanding: the card grows from its old height over the motion instead of jumping.
+    history->toggleExpanded(longest.id);
+    card = history->rowCard(longest.id);
+    EXPECT_EQ(card->height(), collapsed);
+    rig.time.advance(HistorySection::kRowMotionDuration / 2);
+    drainEvents();
+    const int halfway = card->height();
+    EXPECT_GT(halfway, collapsed);
+    rig.time.advance(HistorySection::kRowMotionDuration);
+    drainEvents();
+    EXPECT_FALSE(history->isAnimating());
+    EXPECT_GT(card->height(), halfway);
+    EXPECT_EQ(card->maximumHeight(), QWIDGETSIZE_MAX);
+
+    // Deleting the middle row: the row below starts where it was and rises into the gap.
+    QWidget *below = history->rowCard(oldest.id);
+    const QWidget *middle = history->rowCard(newest.id);
+    const int belowBefore = below->y();
+    const int gap = middle->height() + SectionPage::kCardSpacing;
+    history->deleteSession(newest);
+    below = history->rowCard(oldest.id);
+    ASSERT_NE(below, nullptr);
+    drainEvents();
+    EXPECT_EQ(below->y(), belowBefore);
+    rig.time.advance(HistorySection::kRowMotionDuration / 2);
+    drainEvents();
+    EXPECT_LT(below->y(), belowBefore);
+    EXPECT_GT(below->y(), belowBefore - gap);
+    rig.time.advance(HistorySection::kRowMotionDuration);
+    drainEvents();
+    EXPECT_FALSE(history->isAnimating());
+    EXPECT_EQ(below->y(), belowBefore - gap);
+    EXPECT_EQ(rig.history.sessions().size(), 2);
+}
+
 TEST_F(HistoryFixture, PlayReplaysTheRowAndPauseStopsIt)
 {
     ASSERT_TRUE(click(row(oldest), QStringLiteral("Play")));
@@ -221,6 +267,36 @@ TEST(UsageSection, AFailedLoadSaysSoInsteadOfShowingZeros)
     ASSERT_TRUE(spinUntil([&] { return !usage->isLoading(); }));
     EXPECT_FALSE(usage->loadFailed());
     EXPECT_EQ(statValue(usage, QStringLiteral("Minutes")), QStringLiteral("2.5"));
+}
+
+TEST(UsageSection, AChosenPeriodFadesTheChipsThroughTheReload)
+{
+    SettingsRig rig;
+    rig.account.signIn();
+    rig.account.backend.setUsage("all", 1, 1, 60);
+    rig.account.backend.setUsage("week", 5, 2.5, 150);
+    rig.open(SettingsSection::usage);
+    auto *usage = rig.view->section<UsageSection>(SettingsSection::usage);
+    ASSERT_TRUE(spinUntil([&] { return !usage->isLoading(); }));
+    const QColor orange = Palette::system(SystemColor::orange);
+    const auto chip = [&](const char *name) {
+        return qobject_cast<FilledButton *>(button(usage, QString::fromLatin1(name)));
+    };
+    EXPECT_EQ(chip("All Time")->fill(), orange);
+
+    ASSERT_TRUE(click(usage, QStringLiteral("This Week")));
+    rig.time.advance(UsageSection::kChipFadeDuration / 2);
+    EXPECT_GT(usage->chipSelection(UsagePeriod::thisWeek), 0.0);
+    EXPECT_LT(usage->chipSelection(UsagePeriod::thisWeek), 1.0);
+    EXPECT_NE(chip("This Week")->fill(), orange);
+    EXPECT_NE(chip("All Time")->fill(), orange);
+
+    // The answer rebuilds the page; the chips it builds carry on from where the fade is.
+    ASSERT_TRUE(spinUntil([&] { return !usage->isLoading(); }));
+    rig.time.advance(UsageSection::kChipFadeDuration);
+    EXPECT_EQ(chip("This Week")->fill(), orange);
+    EXPECT_EQ(chip("All Time")->fill(), Palette::white(0.08));
+    EXPECT_TRUE(chip("This Week")->property("selected").toBool());
 }
 
 TEST(UsageSection, WithTheOwnKeyItPointsToTheDashboardAndAsksNothing)

@@ -117,3 +117,28 @@ TEST(SettingsNavigation, SidebarCollapsesToSymbolsAndExpandsAgain)
     EXPECT_TRUE(visibleTexts(sidebar).contains(QStringLiteral("Voice")));
     EXPECT_EQ(view.selectedSection(), SettingsSection::voice);
 }
+
+TEST(SettingsNavigation, ChoosingASectionCrossFadesTheRowsHighlight)
+{
+    SettingsRig rig;
+    SettingsView &view = rig.open(SettingsSection::voice);
+    auto *sidebar = view.findChild<SettingsSidebar *>();
+    EXPECT_EQ(sidebar->highlight(SettingsSection::voice), 1.0);
+    EXPECT_EQ(sidebar->row(SettingsSection::voice)->fill(), Palette::white(0.1));
+
+    sidebar->row(SettingsSection::about)->click();
+    rig.time.advance(SettingsSidebar::kHighlightDuration / 2);
+    const double arriving = sidebar->highlight(SettingsSection::about);
+    const double leaving = sidebar->highlight(SettingsSection::voice);
+    EXPECT_GT(arriving, 0.0);
+    EXPECT_LT(arriving, 1.0);
+    EXPECT_GT(leaving, 0.0);
+    EXPECT_LT(leaving, 1.0);
+    EXPECT_NE(sidebar->row(SettingsSection::about)->fill(), Palette::white(0.1));
+
+    settle(rig);
+    EXPECT_EQ(sidebar->highlight(SettingsSection::about), 1.0);
+    EXPECT_EQ(sidebar->highlight(SettingsSection::voice), 0.0);
+    EXPECT_EQ(sidebar->row(SettingsSection::about)->fill(), Palette::white(0.1));
+    EXPECT_EQ(sidebar->row(SettingsSection::voice)->fill().alpha(), 0);
+}
