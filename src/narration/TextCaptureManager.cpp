@@ -1,7 +1,5 @@
 #include "TextCaptureManager.h"
 
-#include "platform/capture/ClipboardSnapshot.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -61,7 +59,7 @@ Task<std::optional<QString>> TextCaptureManager::runCapture()
         // program holds it: that is a selection left in one of its windows, not the focused one's.
         if (m_selection.hasOwner(SelectionKind::primary) && !m_clipboard->ownsSelection())
             co_return co_await readSelectionText(SelectionKind::primary);
-        if (isTerminal(m_selection.focusedWindowClass()))
+        if (!mayCopyFromFocusedWindow())
             co_return std::nullopt;
     }
     co_return co_await copySelection();
@@ -72,13 +70,8 @@ Task<std::optional<QString>> TextCaptureManager::copySelection()
     if (!m_keyboard.isAvailable())
         co_return std::nullopt;
 
-    // A clipboard owner that does not answer would freeze the snapshot and then lose what it holds.
-    const bool foreignOwner = m_selection.isAvailable() && m_selection.hasOwner(SelectionKind::clipboard)
-        && !m_clipboard->ownsClipboard();
-    if (foreignOwner && !co_await clipboardOwnerAnswers())
-        co_return std::nullopt;
-    const ClipboardSnapshot saved = ClipboardSnapshot::take(*m_clipboard);
-    if (foreignOwner && saved.isEmpty())
+    const std::optional<ClipboardSnapshot> saved = co_await saveClipboard();
+    if (!saved)
         co_return std::nullopt;
     m_clipboard->clear(QClipboard::Clipboard);
 
@@ -103,7 +96,7 @@ Task<std::optional<QString>> TextCaptureManager::copySelection()
         }
     }
 
-    saved.restore(*m_clipboard);
+    saved->restore(*m_clipboard);
     co_return text;
 }
 
@@ -122,15 +115,39 @@ Task<std::optional<QString>> TextCaptureManager::readSelectionText(SelectionKind
     co_return std::nullopt;
 }
 
-Task<bool> TextCaptureManager::clipboardOwnerAnswers()
+Task<std::optional<ClipboardSnapshot>> TextCaptureManager::saveClipboard()
 {
-    const auto targets = co_await m_selection.convert(SelectionKind::clipboard, "TARGETS", kSelectionWait, m_scheduler);
-    co_return targets.has_value();
+    // This program's own clipboard (or the only one there is, without X) answers at once.
+    if (!m_selection.isAvailable() || m_clipboard->ownsClipboard())
+        co_return ClipboardSnapshot::take(*m_clipboard);
+    if (!m_selection.hasOwner(SelectionKind::clipboard))
+        co_return ClipboardSnapshot {};
+    // Another program's: read on the capture's own connection, under one bound, so an owner that lists
+    // its formats and never sends them costs that bound and nothing more. What cannot be saved whole
+    // is not cleared.
+    const auto targets = co_await m_selection.readAll(SelectionKind::clipboard, kSnapshotWait, m_scheduler);
+    if (!targets)
+        co_return std::nullopt;
+    ClipboardSnapshot saved = ClipboardSnapshot::fromTargets(*targets);
+    if (saved.isEmpty())
+        co_return std::nullopt; // an owner that gave nothing would lose what it holds
+    co_return saved;
 }
 
-bool TextCaptureManager::isTerminal(const QStringList &windowClass)
+bool TextCaptureManager::mayCopyFromFocusedWindow() const
 {
-    // Known terminal emulators by their WM_CLASS names, compared without case.
+    // Control+C in a terminal interrupts the program running there.
+    if (isKnownTerminal(m_selection.focusedWindowClass()))
+        return false;
+    // A terminal emulator is what holds a pseudo-terminal's master side, whatever it is called. Where
+    // its process cannot be seen, a class missing from the list tells nothing: no keystroke then.
+    const std::optional<bool> terminal = m_selection.focusedWindowHoldsPseudoTerminal();
+    return terminal.has_value() && !*terminal;
+}
+
+bool TextCaptureManager::isKnownTerminal(const QStringList &windowClass)
+{
+    // Terminal emulators by their WM_CLASS names, compared without case.
     static const QStringList terminals = {
         QStringLiteral("xterm"),          QStringLiteral("uxterm"),         QStringLiteral("urxvt"),
         QStringLiteral("rxvt"),           QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"),

@@ -3,10 +3,11 @@
 // Obtains the text selected in whatever application has the keyboard focus. When this program's own
 // field has the focus, its selection is read directly; otherwise the X PRIMARY selection holds it,
 // read without any keystroke. Only for a program that owns no PRIMARY selection is it copied: the
-// clipboard saved, cleared, Control+C sent (never to a terminal, where it interrupts), the plain
-// text read and the saved clipboard put back.
+// clipboard saved, cleared, Control+C sent (only to a window known not to be a terminal: there it
+// interrupts the running program), the plain text read and the saved clipboard put back.
 
 #include "platform/async/Task.h"
+#include "platform/capture/ClipboardSnapshot.h"
 #include "platform/capture/SyntheticKeyboard.h"
 #include "platform/capture/SystemSelection.h"
 #include "platform/clock/Clock.h"
@@ -31,6 +32,9 @@ public:
     // How long a selection's owner has to answer. The event loop runs meanwhile; an owner that
     // never answers costs this and nothing more.
     static constexpr std::chrono::milliseconds kSelectionWait{500};
+    // How long another program's clipboard has to be read whole before it is cleared for the copy:
+    // the copy's own wait. One that takes longer is left as it is and nothing is copied.
+    static constexpr std::chrono::milliseconds kSnapshotWait{kCopyWait};
 
     static TextCaptureManager &shared();
 
@@ -56,8 +60,9 @@ private:
     Task<std::optional<QString>> runCapture();
     Task<std::optional<QString>> copySelection();
     Task<std::optional<QString>> readSelectionText(SelectionKind kind);
-    Task<bool> clipboardOwnerAnswers();
-    static bool isTerminal(const QStringList &windowClass);
+    Task<std::optional<ClipboardSnapshot>> saveClipboard();
+    bool mayCopyFromFocusedWindow() const;
+    static bool isKnownTerminal(const QStringList &windowClass);
     Task<void> waitForHeldKeys();
     static std::optional<QString> ownWindowSelection();
 

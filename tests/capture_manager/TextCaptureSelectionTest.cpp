@@ -1,6 +1,7 @@
 // The capture's choice between the X selections and the copy, against scripted selections: PRIMARY
 // first and the keyboard left alone, Latin-1 where UTF-8 is refused, owners that never answer cost
-// one wait, terminals never get the copy, and a silent clipboard owner keeps its clipboard.
+// one wait, only windows known not to be terminals get the copy, and a clipboard that cannot be
+// saved whole in time is kept as it is.
 
 #include "CopyingKeyboard.h"
 #include "ManualTime.h"
@@ -33,6 +34,9 @@ public:
     std::map<SelectionKind, bool> owned;
     std::map<std::pair<SelectionKind, std::string>, std::optional<QByteArray>> answers;
     QStringList windowClass;
+    std::optional<bool> holdsPseudoTerminal = false;
+    // What the clipboard's owner sends when asked for everything; absent: it never finishes.
+    std::optional<SelectionTargets> clipboardContents;
     std::vector<std::string> asked;
 
     bool isAvailable() const override { return available; }
@@ -54,7 +58,19 @@ public:
         m_timers.back()->start(timeout, false, [done] { done.resolve(std::nullopt); });
         co_return co_await done;
     }
+    Task<std::optional<SelectionTargets>> readAll(
+        SelectionKind kind, std::chrono::milliseconds bound, Scheduler &scheduler) override
+    {
+        asked.push_back(kind == SelectionKind::primary ? "PRIMARY all" : "CLIPBOARD all");
+        if (kind == SelectionKind::clipboard && clipboardContents)
+            co_return clipboardContents;
+        Completion<std::optional<SelectionTargets>> done;
+        m_timers.push_back(scheduler.createTimer());
+        m_timers.back()->start(bound, false, [done] { done.resolve(std::nullopt); });
+        co_return co_await done;
+    }
     QStringList focusedWindowClass() const override { return windowClass; }
+    std::optional<bool> focusedWindowHoldsPseudoTerminal() const override { return holdsPseudoTerminal; }
 
 private:
     std::vector<std::unique_ptr<Timer>> m_timers;
@@ -134,30 +150,38 @@ TEST_F(SelectionFixture, AnOwnerThatNeverAnswersCostsOneWait)
     EXPECT_EQ(keyboard.copiesSent, 0);
 }
 
-TEST_F(SelectionFixture, WithoutAPrimarySelectionTheCopySparesTerminals)
+TEST_F(SelectionFixture, TheCopyGoesOnlyToAWindowKnownNotToBeATerminal)
 {
+    const QStringList unknown { QStringLiteral("ghostty"), QStringLiteral("com.mitchellh.ghostty") };
     struct Case {
+        const char *what;
         QStringList windowClass;
+        std::optional<bool> holdsPseudoTerminal; // none: its process cannot be seen
         bool copied;
     };
     const Case cases[] = {
-        { { QStringLiteral("gnome-terminal-server"), QStringLiteral("Gnome-terminal") }, false },
-        { { QStringLiteral("xterm"), QStringLiteral("XTerm") }, false },
-        { { QStringLiteral("Alacritty"), QStringLiteral("Alacritty") }, false },
-        { { QStringLiteral("konsole"), QStringLiteral("konsole") }, false },
-        { { QStringLiteral("Navigator"), QStringLiteral("firefox") }, true },
-        { { QStringLiteral("libreoffice"), QStringLiteral("libreoffice-writer") }, true },
-        { {}, true },
+        { "listed terminal", { QStringLiteral("gnome-terminal-server"), QStringLiteral("Gnome-terminal") }, false,
+            false },
+        { "listed, its process unseen", { QStringLiteral("xterm"), QStringLiteral("XTerm") }, std::nullopt, false },
+        { "listed, other case", { QStringLiteral("Alacritty"), QStringLiteral("Alacritty") }, false, false },
+        { "unlisted, holds a pseudo-terminal", unknown, true, false },
+        { "unlisted, its process unseen", unknown, std::nullopt, false },
+        { "a browser", { QStringLiteral("Navigator"), QStringLiteral("firefox") }, false, true },
+        { "an office program", { QStringLiteral("libreoffice"), QStringLiteral("libreoffice-writer") }, false, true },
+        { "no class, its process seen", {}, false, true },
+        { "nothing known", {}, std::nullopt, false },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.windowClass.join(QLatin1Char('/')).toStdString());
+        SCOPED_TRACE(c.what);
         keyboard.copiesSent = 0;
         keyboard.copies = QStringLiteral("copied words");
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's clipboard"));
         // The clipboard's owner answers, before the copy and after it.
         selection.owned = { { SelectionKind::clipboard, true } };
-        selection.answers = { { { SelectionKind::clipboard, "TARGETS" }, QByteArray("UTF8_STRING") },
-            { { SelectionKind::clipboard, "UTF8_STRING" }, QByteArray("copied words") } };
+        selection.clipboardContents = SelectionTargets { { "UTF8_STRING", "the user's clipboard" } };
+        selection.answers = { { { SelectionKind::clipboard, "UTF8_STRING" }, QByteArray("copied words") } };
         selection.windowClass = c.windowClass;
+        selection.holdsPseudoTerminal = c.holdsPseudoTerminal;
 
         const Run r = run();
         EXPECT_EQ(keyboard.copiesSent, c.copied ? 1 : 0);
@@ -166,13 +190,14 @@ TEST_F(SelectionFixture, WithoutAPrimarySelectionTheCopySparesTerminals)
     }
 }
 
-TEST_F(SelectionFixture, AClipboardOwnerThatDoesNotAnswerKeepsItsClipboard)
+TEST_F(SelectionFixture, AClipboardThatIsNotSavedWholeInTimeIsKeptAndNothingIsCopied)
 {
     selection.owned = { { SelectionKind::clipboard, true } };
     keyboard.copies = QStringLiteral("copied words");
     const Run r = run();
     EXPECT_EQ(r.text, std::nullopt);
-    EXPECT_EQ(selection.asked, std::vector<std::string> { "CLIPBOARD TARGETS" });
+    EXPECT_EQ(selection.asked, std::vector<std::string> { "CLIPBOARD all" });
+    EXPECT_LE(r.took, TextCaptureManager::kSnapshotWait + 10ms) << "one bound for the whole snapshot";
     EXPECT_EQ(keyboard.copiesSent, 0) << "the capture stopped before clearing anything";
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's clipboard"));
 }

@@ -42,7 +42,9 @@ protected:
 
     Service service;
     CopyingKeyboard keyboard;
-    TextCaptureManager capture { keyboard, m_time, m_time };
+    // No selections to read: the focused window (none, on the test display) would not get the copy.
+    NoSelection noSelection;
+    TextCaptureManager capture { keyboard, m_time, m_time, noSelection };
     std::unique_ptr<HotkeyManager> m_manager;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace orvanta {
 
@@ -21,7 +22,47 @@ bool isSelectionProtocolTarget(const QString &format)
     return std::find(targets.begin(), targets.end(), format) != targets.end();
 }
 
+// The X11 text targets, by preference: Qt offers the saved plain text in each of them again.
+enum class TextForm { utf8, latin1, other };
+std::optional<TextForm> textForm(const QByteArray &target)
+{
+    const QByteArray name = target.toLower();
+    if (name == "utf8_string" || name == "text/plain;charset=utf-8")
+        return TextForm::utf8;
+    if (name == "string")
+        return TextForm::latin1;
+    if (name == "text/plain" || name == "text" || name == "compound_text")
+        return TextForm::other;
+    return std::nullopt;
+}
+
 } // namespace
+
+ClipboardSnapshot ClipboardSnapshot::fromTargets(const SelectionTargets &targets)
+{
+    ClipboardSnapshot snapshot;
+    std::optional<std::size_t> textAt;
+    std::optional<TextForm> bestForm;
+    QByteArray text;
+    for (const auto &[target, bytes] : targets) {
+        const std::optional<TextForm> form = textForm(target);
+        if (!form) {
+            snapshot.m_formats.emplace_back(QString::fromLatin1(target), bytes);
+            continue;
+        }
+        if (!textAt) {
+            textAt = snapshot.m_formats.size();
+            snapshot.m_formats.emplace_back(QStringLiteral("text/plain"), QByteArray());
+        }
+        if (bestForm && *bestForm <= *form)
+            continue;
+        bestForm = form;
+        text = *form == TextForm::latin1 ? QString::fromLatin1(bytes).toUtf8() : bytes;
+    }
+    if (textAt)
+        snapshot.m_formats[*textAt].second = text;
+    return snapshot;
+}
 
 ClipboardSnapshot ClipboardSnapshot::take(QClipboard &clipboard)
 {

@@ -13,12 +13,17 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvanta {
 
 class Scheduler;
 
 enum class SelectionKind { primary, clipboard };
+
+// Every target a selection's owner offers as data, with the bytes it sent, in the owner's order.
+using SelectionTargets = std::vector<std::pair<QByteArray, QByteArray>>;
 
 class SystemSelection {
 public:
@@ -33,8 +38,16 @@ public:
     virtual Task<std::optional<QByteArray>> convert(
         SelectionKind kind, QByteArray target, std::chrono::milliseconds timeout, Scheduler &scheduler)
         = 0;
+    // Everything the selection holds: its list of targets, then each target's data (targets the owner
+    // refuses are left out). Empty without an owner; none when the owner has not sent all of it within
+    // the bound. Where a selection cannot be read whole, none.
+    virtual Task<std::optional<SelectionTargets>> readAll(
+        SelectionKind kind, std::chrono::milliseconds bound, Scheduler &scheduler);
     // The WM_CLASS names (instance, class) of the window with the keyboard focus; empty when unknown.
     virtual QStringList focusedWindowClass() const = 0;
+    // Whether the process behind the window with the keyboard focus holds a pseudo-terminal master,
+    // as a terminal emulator does; none when that process cannot be seen.
+    virtual std::optional<bool> focusedWindowHoldsPseudoTerminal() const;
 
     // The selections of the display the application runs on.
     static SystemSelection &system();

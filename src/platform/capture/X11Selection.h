@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -28,12 +29,17 @@ public:
     bool hasOwner(SelectionKind kind) const override;
     Task<std::optional<QByteArray>> convert(
         SelectionKind kind, QByteArray target, std::chrono::milliseconds timeout, Scheduler &scheduler) override;
+    Task<std::optional<SelectionTargets>> readAll(
+        SelectionKind kind, std::chrono::milliseconds bound, Scheduler &scheduler) override;
     QStringList focusedWindowClass() const override;
+    std::optional<bool> focusedWindowHoldsPseudoTerminal() const override;
 
 private:
     struct Request {
         Completion<std::optional<QByteArray>> done;
-        std::unique_ptr<Timer> timeout;
+        std::unique_ptr<Timer> timeout; // none for the requests of a whole read, which share one bound
+        std::uint32_t selection = 0;
+        std::uint32_t target = 0;
         bool incremental = false;
         QByteArray data;
     };
@@ -41,8 +47,13 @@ private:
     std::uint32_t atom(const char *name) const;
     std::uint32_t selectionAtom(SelectionKind kind) const;
     std::uint32_t propertyAtom(SelectionKind kind) const;
+    std::uint32_t readAllProperty(std::size_t index);
+    std::vector<QByteArray> atomNames(const std::vector<std::uint32_t> &atoms) const;
+    Completion<std::optional<QByteArray>> request(
+        std::uint32_t selection, std::uint32_t target, std::uint32_t property);
+    std::uint32_t focusedTopLevel() const;
     void readEvents();
-    void selectionNotified(std::uint32_t selection, std::uint32_t property);
+    void selectionNotified(std::uint32_t selection, std::uint32_t target, std::uint32_t property);
     void propertyChanged(std::uint32_t property);
     std::optional<QByteArray> takeProperty(std::uint32_t property, std::uint32_t *type) const;
     void finish(std::uint32_t property, std::optional<QByteArray> result);
@@ -55,7 +66,9 @@ private:
     std::uint32_t m_primaryProperty = 0;
     std::uint32_t m_clipboardProperty = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    // One conversion at a time per selection, keyed by the property it lands in.
+    // The properties the targets of a whole read land in, one per target.
+    std::vector<std::uint32_t> m_readAllProperties;
+    // One conversion at a time per property it lands in.
     std::map<std::uint32_t, std::shared_ptr<Request>> m_requests;
 };
 

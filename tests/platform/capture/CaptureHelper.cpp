@@ -3,7 +3,8 @@
 //   capture_helper editor TEXT [FROM LENGTH]  the same in a multi-line editor
 //   capture_helper clipboard                  owns the clipboard with three formats (see below)
 // It prints "ready" once its window has the keyboard focus (or it owns the clipboard), and a line
-// "key SEQUENCE" for every key press its window receives.
+// "key SEQUENCE" for every key press its window receives. It ends when its stdin closes, so it never
+// outlives the test that started it.
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,12 +12,14 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSocketNotifier>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +50,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            QCoreApplication::quit();
+    });
     const QString mode = args.value(1);
 
     if (mode == QLatin1String("clipboard")) {

@@ -1,12 +1,15 @@
 // The capture on the test display against other X clients: a helper process shows the selection
 // and another owns the clipboard; what the clipboard holds afterwards is read from outside (xclip).
 
+#include "ChildProcess.h"
 #include "NoKeyboard.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/capture/ClipboardSnapshot.h"
 #include "platform/capture/SyntheticKeyboard.h"
+#include "platform/capture/SystemSelection.h"
+#include "platform/clock/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 
@@ -39,25 +41,13 @@ class Helper
 {
 public:
     explicit Helper(const QStringList &args) : Helper(QStringLiteral(CAPTURE_HELPER), args) {}
-    Helper(const QString &program, const QStringList &args)
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        });
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, args);
-    }
-    ~Helper()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    Helper(const QString &program, const QStringList &args) : m_process(program, args) {}
     bool waitUntilReady()
     {
         return test::spinUntil([this] { return lines().contains(QStringLiteral("ready")); }, 10s);
     }
     // Key presses the helper's window received, as "Ctrl+C".
-    QStringList keys() const
+    QStringList keys()
     {
         QStringList out;
         for (const QString &line : lines())
@@ -65,27 +55,31 @@ public:
                 out << line.mid(4);
         return out;
     }
+    // The lines it printed that start with the prefix, without it.
+    QStringList linesAfter(const QString &prefix)
+    {
+        QStringList out;
+        for (const QString &line : lines())
+            if (line.startsWith(prefix))
+                out << line.mid(prefix.size());
+        return out;
+    }
 
 private:
-    QStringList lines() const { return m_output.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QStringList lines() { return QString::fromUtf8(m_process.output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-    QProcess m_process;
-    QString m_output;
+    test::ChildProcess m_process;
 };
 
 // Runs a tool to its end while this process keeps serving the clipboard it may own.
 std::optional<QByteArray> run(const QString &program, const QStringList &args)
 {
-    QProcess process;
-    process.start(program, args);
-    if (!test::spinUntil([&] { return process.state() == QProcess::NotRunning; }, 10s)) {
-        process.kill();
-        process.waitForFinished();
+    test::ChildProcess process(program, args);
+    if (!process.started() || !test::spinUntil([&] { return !process.isRunning(); }, 10s))
         return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (process.exitCode() != 0)
         return std::nullopt;
-    return process.readAllStandardOutput();
+    return process.output();
 }
 
 std::optional<QByteArray> clipboardFromOutside(const char *target)
@@ -172,10 +166,15 @@ TEST(SelectionCapture, SnapshotHoldsEveryFormatOfAnotherClientAndPutsThemBack)
     Helper owner({QStringLiteral("clipboard")});
     ASSERT_TRUE(owner.waitUntilReady());
 
-    const ClipboardSnapshot snapshot = ClipboardSnapshot::take(*QGuiApplication::clipboard());
-    // The selection protocol's own targets (TARGETS, MULTIPLE, ...) are no data to keep.
+    auto read = SystemSelection::system().readAll(SelectionKind::clipboard, 5s, Scheduler::system());
+    ASSERT_TRUE(test::waitFor(read, 10s));
+    ASSERT_TRUE(read.result().has_value());
+    const ClipboardSnapshot snapshot = ClipboardSnapshot::fromTargets(*read.result());
+    // The selection protocol's own targets (TARGETS, MULTIPLE, ...) are no data to keep, and the text
+    // forms (UTF8_STRING, STRING, text/plain, ...) are one text.
     EXPECT_EQ(snapshot.formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html"),
                                                QStringLiteral("application/x-orvanta-test")}));
+    EXPECT_EQ(snapshot.data(QStringLiteral("text/plain")), QByteArray("earlier text"));
     EXPECT_EQ(snapshot.data(QStringLiteral("application/x-orvanta-test")), QByteArray("\x00\x01\xfe\xff", 4));
 
     QGuiApplication::clipboard()->clear();
@@ -304,10 +303,12 @@ bool clipboardHasOwner()
     return XGetSelectionOwner(display(), XInternAtom(display(), "CLIPBOARD", False)) != None;
 }
 
-// The longest time the event loop went without running a 10 ms timer while a capture ran.
+// The longest time the event loop went without running a 10 ms timer while a capture ran, and how
+// long the capture took.
 struct CaptureRun {
     std::optional<QString> text;
     std::chrono::milliseconds longestStall { 0 };
+    std::chrono::milliseconds took { 0 };
 };
 
 CaptureRun captureWatchingTheEventLoop()
@@ -326,6 +327,7 @@ CaptureRun captureWatchingTheEventLoop()
     run.text = capture();
     longest = std::max(longest, clock.elapsed() - last);
     run.longestStall = std::chrono::milliseconds(longest);
+    run.took = std::chrono::milliseconds(clock.elapsed());
     return run;
 }
 
@@ -434,4 +436,65 @@ TEST(SelectionCapture, ALargeSelectionArrivesInPiecesWhole)
     ASSERT_EQ(text->size(), kSize);
     EXPECT_EQ(text->left(28), QStringLiteral("abcdefghijklmnopqrstuvwxyzab"));
     EXPECT_EQ(text->at(kSize - 1), QChar(u'a' + (kSize - 1) % 26));
+}
+
+TEST(SelectionCapture, AClipboardOwnerThatListsFormatsAndNeverSendsThemCostsOneBoundAndKeepsItsClipboard)
+{
+    // Qt would wait 5 s for each format, with the event loop stalled, then clear the clipboard.
+    struct Case {
+        const char *silentOn;
+    };
+    for (const Case c : { Case { "all" }, Case { "one" } }) {
+        SCOPED_TRACE(c.silentOn);
+        disownPrimary();
+        Helper owner(QStringLiteral(SELECTION_OWNER), { QStringLiteral("listing"), QLatin1String(c.silentOn) });
+        ASSERT_TRUE(owner.waitUntilReady());
+        Helper window({ QStringLiteral("field"), QStringLiteral("some selected text"), QStringLiteral("0"),
+            QStringLiteral("4") });
+        ASSERT_TRUE(window.waitUntilReady());
+
+        const CaptureRun run = captureWatchingTheEventLoop();
+        EXPECT_EQ(run.text, std::nullopt);
+        EXPECT_LT(run.longestStall, TextCaptureManager::kCopyWait) << "the event loop stalled";
+        // The bound, plus the few round trips to the X server around it.
+        EXPECT_LT(run.took, TextCaptureManager::kSnapshotWait + 250ms) << "more than one bound";
+        const QStringList asked = owner.linesAfter(QStringLiteral("request "));
+        EXPECT_TRUE(asked.contains(QStringLiteral("TARGETS")) && asked.contains(QStringLiteral("text/html")))
+            << asked.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(window.keys(), QStringList {}) << "the capture went on without a saved clipboard";
+        EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard()) << "the clipboard was touched";
+        EXPECT_TRUE(clipboardHasOwner()) << "the owner still holds the clipboard";
+    }
+}
+
+TEST(SelectionCapture, OnlyAWindowKnownNotToBeATerminalGetsTheCopyKeystroke)
+{
+    struct Case {
+        const char *what;
+        QStringList args; // instance, class, options (see TerminalWindow.cpp)
+        bool copied;
+    };
+    const Case cases[] = {
+        { "a terminal of a made-up class", { QStringLiteral("Terminal"), QStringLiteral("Terminal"),
+            QStringLiteral("pty") }, false },
+        { "a terminal missing from the list", { QStringLiteral("ghostty"), QStringLiteral("com.mitchellh.ghostty"),
+            QStringLiteral("pty") }, false },
+        { "a program without a pseudo-terminal", { QStringLiteral("notes"), QStringLiteral("Notes") }, true },
+        { "its process not named", { QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("nopid") },
+            false },
+        { "its process on another machine", { QStringLiteral("notes"), QStringLiteral("Notes"),
+            QStringLiteral("machine=elsewhere") }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Helper owner({ QStringLiteral("clipboard") });
+        ASSERT_TRUE(owner.waitUntilReady());
+        disownPrimary();
+        Helper window(QStringLiteral(TERMINAL_WINDOW), c.args);
+        ASSERT_TRUE(window.waitUntilReady());
+
+        EXPECT_EQ(capture(), std::nullopt) << "the window copies nothing";
+        EXPECT_EQ(window.keys(), c.copied ? QStringList { QStringLiteral("Ctrl+C") } : QStringList {});
+        expectEarlierClipboard();
+    }
 }

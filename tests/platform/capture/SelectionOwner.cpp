@@ -2,6 +2,8 @@
 //   selection_owner primary TEXT        owns PRIMARY and answers with TEXT (UTF8_STRING, STRING, TARGETS)
 //   selection_owner large N             owns PRIMARY and answers with N bytes of text, in pieces (INCR)
 //   selection_owner hung primary|clipboard  owns the selection and never answers a request
+//   selection_owner listing all|one     owns CLIPBOARD, lists five formats and never sends the data
+//                                       of any of them (all) or of text/html alone (one)
 // It prints "ready" once it owns the selection, a line "request TARGET" for every request it
 // answers, and keeps the selection until stdin closes.
 
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,8 +55,11 @@ void sendPiece(Display *display, Transfer &transfer, const std::string &text)
     XFlush(display);
 }
 
-void answer(
-    Display *display, const XSelectionRequestEvent &request, const std::string &text, bool inPieces, Transfer &transfer)
+// What a listing owner offers besides TARGETS.
+const char *const kListed[] = { "UTF8_STRING", "STRING", "text/plain", "text/html", "application/x-orvanta-test" };
+
+void answer(Display *display, const XSelectionRequestEvent &request, const std::string &text, bool inPieces,
+    Transfer &transfer, const std::string &silentOn)
 {
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom targets = XInternAtom(display, "TARGETS", False);
@@ -65,8 +71,26 @@ void answer(
     reply.time = request.time;
     reply.property = request.property;
     char *name = XGetAtomName(display, request.target);
-    say(std::string("request ") + name);
+    const std::string target = name;
     XFree(name);
+    say("request " + target);
+    if (!silentOn.empty()) {
+        if (request.target == targets) {
+            std::vector<Atom> offered { targets };
+            for (const char *listed : kListed)
+                offered.push_back(XInternAtom(display, listed, False));
+            XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char *>(offered.data()), int(offered.size()));
+        } else if (silentOn == "all" || target == silentOn) {
+            return; // the requestor waits for an answer that never comes
+        } else {
+            XChangeProperty(display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&reply));
+        XFlush(display);
+        return;
+    }
     if (request.target == targets) {
         const Atom offered[] = { targets, utf8, XA_STRING };
         XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
@@ -100,8 +124,11 @@ int main(int argc, char **argv)
         return 3;
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const bool hung = mode == "hung";
-    const Atom selection
-        = hung && std::strcmp(argv[2], "clipboard") == 0 ? XInternAtom(display, "CLIPBOARD", False) : XA_PRIMARY;
+    const bool listing = mode == "listing";
+    const std::string silentOn = listing ? (std::strcmp(argv[2], "all") == 0 ? "all" : "text/html") : "";
+    const Atom selection = (hung && std::strcmp(argv[2], "clipboard") == 0) || listing
+        ? XInternAtom(display, "CLIPBOARD", False)
+        : XA_PRIMARY;
     XSetSelectionOwner(display, selection, window, CurrentTime);
     XSync(display, False);
     if (XGetSelectionOwner(display, selection) != window)
@@ -109,7 +136,7 @@ int main(int argc, char **argv)
     say("ready");
 
     const bool inPieces = mode == "large";
-    std::string text = hung ? std::string() : argv[2];
+    std::string text = hung ? std::string() : listing ? std::string("listed text") : argv[2];
     if (inPieces) {
         text.clear();
         for (std::size_t i = 0, n = std::stoul(argv[2]); i < n; ++i)
@@ -122,7 +149,7 @@ int main(int argc, char **argv)
                 XEvent event;
                 XNextEvent(display, &event);
                 if (event.type == SelectionRequest)
-                    answer(display, event.xselectionrequest, text, inPieces, transfer);
+                    answer(display, event.xselectionrequest, text, inPieces, transfer, silentOn);
                 else if (event.type == PropertyNotify && !transfer.done && event.xproperty.state == PropertyDelete
                     && event.xproperty.window == transfer.requestor && event.xproperty.atom == transfer.property)
                     sendPiece(display, transfer, text);
