@@ -184,6 +184,8 @@ Task<void> AuthManager::checkExistingSession()
     if (token.isUnavailable()) {
         logAuth(QStringLiteral("The keyring cannot be read, the stored session is not checked yet"));
         keepSessionAfterUnreachableCheck();
+        if (!m_waitingForKeyring)
+            checkWhenKeyringAnswers();
         co_return;
     }
     if (token.isPresent()) {
@@ -246,6 +248,23 @@ Task<void> AuthManager::restoreSession(QString accessToken)
         signOut();
     else
         keepSessionAfterUnreachableCheck();
+}
+
+void AuthManager::checkWhenKeyringAnswers()
+{
+    m_waitingForKeyring = true;
+    m_keychain.whenKnown([this, alive = m_liveness.token(), session = m_session] {
+        if (!alive.alive())
+            return;
+        m_waitingForKeyring = false;
+        // A sign-in or sign-out in the meantime has settled the question.
+        if (m_session != session || m_state.kind() != AuthState::Kind::unknown)
+            return;
+        m_recheckTimer->stop();
+        // From the event loop: the keyring's answer is still being handed out.
+        QMetaObject::invokeMethod(
+            this, [this] { detach(checkExistingSession()); }, Qt::QueuedConnection);
+    });
 }
 
 void AuthManager::keepSessionAfterUnreachableCheck()
@@ -447,6 +466,9 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
     m_keychain.save(refreshToken, KeychainKey::refreshToken);
     logAuth(QStringLiteral("Sign-in complete"));
     setState(AuthState::signedIn(user->email));
+    // A forged or failed callback before this one left its error: the sign-in has succeeded since.
+    if (m_currentError)
+        setCurrentError(std::nullopt);
     Q_EMIT activationRequested();
 }
 
@@ -544,10 +566,12 @@ Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 genera
         Qt::QueuedConnection);
     if (failure)
         std::rethrow_exception(failure);
-    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
-    if (!accessToken)
+    const KeychainValue accessToken = m_keychain.held(KeychainKey::accessToken);
+    if (accessToken.isUnavailable())
+        throw KeychainUnavailable();
+    if (!accessToken.isPresent())
         throw AuthError::tokenRefreshFailed();
-    co_return *accessToken;
+    co_return accessToken.text;
 }
 
 Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
@@ -559,12 +583,15 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
         QString token = refreshToken;
         if (attempt > 1) {
             // The service rotates refresh tokens: an earlier attempt may have stored a new pair.
-            const std::optional<QString> stored = m_keychain.get(KeychainKey::refreshToken);
-            if (!stored) {
+            const KeychainValue stored = m_keychain.held(KeychainKey::refreshToken);
+            // Not knowing is no refusal: nobody is signed out for the keyring's state.
+            if (stored.isUnavailable())
+                throw KeychainUnavailable();
+            if (!stored.isPresent()) {
                 logAuth(QStringLiteral("No refresh token available"));
                 throw AuthError::authenticationFailed(QStringLiteral("No refresh token"));
             }
-            token = *stored;
+            token = stored.text;
         }
         logAuth(QStringLiteral("Refresh attempt %1/%2").arg(attempt).arg(maxAttempts));
         std::exception_ptr failure;

@@ -116,6 +116,8 @@ private:
     // Joins the refresh in flight or starts the shared one with the refresh token.
     Task<QString> sharedRefresh(QString refreshToken);
     Task<QString> runSharedRefresh(QString refreshToken, quint64 generation);
+    // Checks the stored session again as soon as the keyring has answered what it holds.
+    void checkWhenKeyringAnswers();
     // Keeps the stored session after a check that could not reach the service.
     void keepSessionAfterUnreachableCheck();
     // After a wait: true, with a line in the log, when the session has changed since the
@@ -139,6 +141,7 @@ private:
     std::optional<Task<QString>> m_refreshTask;
     quint64 m_refreshGeneration = 0;
     quint64 m_session = 0;
+    bool m_waitingForKeyring = false;
 
     const Config &m_config;
     Clock &m_clock;
