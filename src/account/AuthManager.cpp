@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -64,10 +66,42 @@ std::map<QString, QString> fragmentParameters(const QString &fragment)
     return params;
 }
 
-// The service is down or busy (a deploy, a rate limit): that says nothing about the session.
-bool isServiceOutage(int status)
+// Error codes of a 400 or 403 that refuse the grant or the token itself.
+constexpr std::array<const char *, 7> kRefusalCodes = {"invalid_grant",        "invalid_token",
+                                                      "bad_jwt",              "refresh_token_not_found",
+                                                      "refresh_token_already_used", "session_not_found",
+                                                      "session_expired"};
+
+// True when a 400 or 403 body says that the grant or the token is invalid: by its error code
+// ("error", "error_code"), or by its message ("invalid refresh token", "invalid JWT", ...).
+bool bodyRefusesCredentials(const QByteArray &body)
 {
-    return status == 429 || (status >= 500 && status <= 599);
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    for (const char *member : {"error", "error_code", "code"}) {
+        const QString code = object.value(QLatin1String(member)).toString().toLower();
+        for (const char *refusal : kRefusalCodes)
+            if (code == QLatin1String(refusal))
+                return true;
+    }
+    static const QRegularExpression invalidCredential(
+        QStringLiteral("\\binvalid\\s+(refresh\\s+token|access\\s+token|token|jwt|grant)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const char *member : {"msg", "message", "error_description"})
+        if (invalidCredential.match(object.value(QLatin1String(member)).toString()).hasMatch())
+            return true;
+    return false;
+}
+
+// Only a reply that refuses the credentials ends a session: 401, or a 400 or 403 that says so.
+// Anything else (a redirect, 404, 408, 429, 5xx, a captive portal's page) says nothing about them.
+bool refusesCredentials(const HttpResponse &response)
+{
+    if (response.status == 401)
+        return true;
+    return (response.status == 400 || response.status == 403) && bodyRefusesCredentials(response.body);
 }
 
 AuthError serviceOutage(int status)
@@ -150,6 +184,8 @@ Task<void> AuthManager::checkExistingSession()
     if (token.isUnavailable()) {
         logAuth(QStringLiteral("The keyring cannot be read, the stored session is not checked yet"));
         keepSessionAfterUnreachableCheck();
+        if (!m_waitingForKeyring)
+            checkWhenKeyringAnswers();
         co_return;
     }
     if (token.isPresent()) {
@@ -170,7 +206,7 @@ Task<void> AuthManager::restoreSession(QString accessToken)
         const SupabaseUser user = co_await fetchUser(accessToken);
         if (!alive.alive() || sessionEndedSince(session))
             co_return;
-        logAuth(QStringLiteral("Session restored for ") + user.email);
+        logAuth(QStringLiteral("Session restored"));
         setState(AuthState::signedIn(user.email));
         co_return;
     } catch (...) {
@@ -212,6 +248,23 @@ Task<void> AuthManager::restoreSession(QString accessToken)
         signOut();
     else
         keepSessionAfterUnreachableCheck();
+}
+
+void AuthManager::checkWhenKeyringAnswers()
+{
+    m_waitingForKeyring = true;
+    m_keychain.whenKnown([this, alive = m_liveness.token(), session = m_session] {
+        if (!alive.alive())
+            return;
+        m_waitingForKeyring = false;
+        // A sign-in or sign-out in the meantime has settled the question.
+        if (m_session != session || m_state.kind() != AuthState::Kind::unknown)
+            return;
+        m_recheckTimer->stop();
+        // From the event loop: the keyring's answer is still being handed out.
+        QMetaObject::invokeMethod(
+            this, [this] { detach(checkExistingSession()); }, Qt::QueuedConnection);
+    });
 }
 
 void AuthManager::keepSessionAfterUnreachableCheck()
@@ -376,8 +429,8 @@ void AuthManager::handleAuthCallback(const QString &url)
         setCurrentError(AuthError::authenticationFailed(QStringLiteral("Missing tokens in callback")));
         return;
     }
-    // One callback with tokens per sign-in: a replayed URL finds nothing pending.
-    m_signInStartedAt.reset();
+    // The sign-in stays pending until a callback completes it: any local program can send one with
+    // forged tokens, and the genuine one that follows must still be honoured.
     detach(completeSignIn(access->second, refresh->second));
 }
 
@@ -400,12 +453,22 @@ Task<void> AuthManager::completeSignIn(QString accessToken, QString refreshToken
         setCurrentError(AuthError::authenticationFailed(QStringLiteral("Failed to fetch user info")));
         co_return;
     }
+    // Another callback completed the sign-in while this one waited, or its time is up.
+    if (!isSignInPending()) {
+        logAuth(QStringLiteral("Ignoring auth callback: no sign-in is in progress"));
+        co_return;
+    }
+    // One completed callback per sign-in: a replayed URL finds nothing pending.
+    m_signInStartedAt.reset();
     logAuth(QStringLiteral("Saving auth tokens from callback"));
     beginNewSession();
     m_keychain.save(accessToken, KeychainKey::accessToken);
     m_keychain.save(refreshToken, KeychainKey::refreshToken);
-    logAuth(QStringLiteral("Sign-in complete for ") + user->email);
+    logAuth(QStringLiteral("Sign-in complete"));
     setState(AuthState::signedIn(user->email));
+    // A forged or failed callback before this one left its error: the sign-in has succeeded since.
+    if (m_currentError)
+        setCurrentError(std::nullopt);
     Q_EMIT activationRequested();
 }
 
@@ -503,10 +566,12 @@ Task<QString> AuthManager::runSharedRefresh(QString refreshToken, quint64 genera
         Qt::QueuedConnection);
     if (failure)
         std::rethrow_exception(failure);
-    const std::optional<QString> accessToken = m_keychain.get(KeychainKey::accessToken);
-    if (!accessToken)
+    const KeychainValue accessToken = m_keychain.held(KeychainKey::accessToken);
+    if (accessToken.isUnavailable())
+        throw KeychainUnavailable();
+    if (!accessToken.isPresent())
         throw AuthError::tokenRefreshFailed();
-    co_return *accessToken;
+    co_return accessToken.text;
 }
 
 Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
@@ -518,12 +583,15 @@ Task<void> AuthManager::refreshWithRetry(QString refreshToken, int maxAttempts)
         QString token = refreshToken;
         if (attempt > 1) {
             // The service rotates refresh tokens: an earlier attempt may have stored a new pair.
-            const std::optional<QString> stored = m_keychain.get(KeychainKey::refreshToken);
-            if (!stored) {
+            const KeychainValue stored = m_keychain.held(KeychainKey::refreshToken);
+            // Not knowing is no refusal: nobody is signed out for the keyring's state.
+            if (stored.isUnavailable())
+                throw KeychainUnavailable();
+            if (!stored.isPresent()) {
                 logAuth(QStringLiteral("No refresh token available"));
                 throw AuthError::authenticationFailed(QStringLiteral("No refresh token"));
             }
-            token = *stored;
+            token = stored.text;
         }
         logAuth(QStringLiteral("Refresh attempt %1/%2").arg(attempt).arg(maxAttempts));
         std::exception_ptr failure;
@@ -565,7 +633,7 @@ Task<void> AuthManager::refreshSession(QString refreshToken)
     const SupabaseUser user = co_await fetchUser(pair.access_token);
     throwIfGone(alive);
     throwIfSessionChanged(session);
-    logAuth(QStringLiteral("Session refreshed for ") + user.email);
+    logAuth(QStringLiteral("Session refreshed"));
     setState(AuthState::signedIn(user.email));
 }
 
@@ -600,11 +668,11 @@ Task<SupabaseUser> AuthManager::fetchUser(QString accessToken)
     Http::setBearer(request, accessToken);
     request.setRawHeader("apikey", m_config.authAnonKey.toUtf8());
     const HttpResponse response = co_await Http::send(request, "GET");
-    if (isServiceOutage(response.status))
-        throw serviceOutage(response.status);
-    if (response.status != 200)
+    if (response.status == 200)
+        co_return SupabaseUser::decode(response.body);
+    if (refusesCredentials(response))
         throw AuthError::authenticationFailed(QStringLiteral("Failed to fetch user"));
-    co_return SupabaseUser::decode(response.body);
+    throw serviceOutage(response.status);
 }
 
 Task<TokenResponse> AuthManager::requestTokenRefresh(QString refreshToken)
@@ -616,11 +684,11 @@ Task<TokenResponse> AuthManager::requestTokenRefresh(QString refreshToken)
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}}).toJson(QJsonDocument::Compact);
     const HttpResponse response = co_await Http::send(request, "POST", body);
-    if (isServiceOutage(response.status))
-        throw serviceOutage(response.status);
-    if (response.status != 200)
+    if (response.status == 200)
+        co_return TokenResponse::decode(response.body);
+    if (refusesCredentials(response))
         throw AuthError::tokenRefreshFailed();
-    co_return TokenResponse::decode(response.body);
+    throw serviceOutage(response.status);
 }
 
 } // namespace orvanta

@@ -29,7 +29,8 @@ class Scheduler;
 class Timer;
 class WakeSource;
 
-// Writes "[AuthManager] " and the message as one line to stderr. Never pass a token or key.
+// Writes "[AuthManager] " and the message as one line to stderr. Never pass a token, a key or
+// anything that tells who the user is (the e-mail address).
 void logAuth(const QString &message);
 
 class AuthManager : public QObject
@@ -75,9 +76,9 @@ public:
     void signOut();
 
     // An access token that does not expire within a minute, refreshed first when needed. Throws
-    // AuthError when there is no session or the service refused the refresh (networkError when it
-    // answered with an outage, 5xx or 429); a transport or decoding failure of the last attempt is
-    // passed on unchanged.
+    // AuthError when there is no session or the service refused the refresh (networkError when its
+    // answer refused nothing: a redirect, 404, 408, 429, 5xx); KeychainUnavailable when the keyring
+    // cannot be read; a transport or decoding failure of the last attempt is passed on unchanged.
     Task<QString> getValidAccessToken();
     // True when the token's own expiry claim lies less than margin seconds ahead, or cannot be read.
     bool isTokenExpiringSoon(const QString &token, double margin) const;
@@ -115,6 +116,8 @@ private:
     // Joins the refresh in flight or starts the shared one with the refresh token.
     Task<QString> sharedRefresh(QString refreshToken);
     Task<QString> runSharedRefresh(QString refreshToken, quint64 generation);
+    // Checks the stored session again as soon as the keyring has answered what it holds.
+    void checkWhenKeyringAnswers();
     // Keeps the stored session after a check that could not reach the service.
     void keepSessionAfterUnreachableCheck();
     // After a wait: true, with a line in the log, when the session has changed since the
@@ -138,6 +141,7 @@ private:
     std::optional<Task<QString>> m_refreshTask;
     quint64 m_refreshGeneration = 0;
     quint64 m_session = 0;
+    bool m_waitingForKeyring = false;
 
     const Config &m_config;
     Clock &m_clock;

@@ -5,18 +5,18 @@
 #include "platform/config/Config.h"
 #include "platform/secrets/LibsecretStore.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace orvanta {
 
 namespace {
 
-constexpr std::array<KeychainKey, 3> kAllKeys = {KeychainKey::openAIKey, KeychainKey::accessToken,
-                                                 KeychainKey::refreshToken};
+constexpr std::array<KeychainKey, 3> kAllKeys
+    = { KeychainKey::openAIKey, KeychainKey::accessToken, KeychainKey::refreshToken };
 
 // The first of the operation's answer and the time-out's.
-template <typename T>
-Task<T> firstOf(Task<T> operation, Scheduler &scheduler, T fallback)
+template <typename T> Task<T> firstOf(Task<T> operation, Scheduler &scheduler, T fallback)
 {
     if (operation.isDone())
         co_return operation.result();
@@ -25,6 +25,11 @@ Task<T> firstOf(Task<T> operation, Scheduler &scheduler, T fallback)
     const std::unique_ptr<Timer> timer = scheduler.createTimer();
     timer->start(KeychainHelper::kStoreTimeout, false, [first, fallback] { first.resolve(fallback); });
     co_return co_await first;
+}
+
+void logKeychain(const QString &message)
+{
+    std::fprintf(stderr, "[KeychainHelper] %s\n", message.toUtf8().constData());
 }
 
 } // namespace
@@ -37,11 +42,24 @@ KeychainHelper::KeychainHelper(SecretStore &store, QString service)
 KeychainHelper::KeychainHelper(SecretStore &store, QString service, Scheduler &scheduler)
     : m_store(store), m_service(std::move(service)), m_scheduler(scheduler)
 {
-    m_queueTail.resolve();
+    for (Entry &e : m_entries) {
+        e.readRetry = m_scheduler.createTimer();
+        e.writeRetry = m_scheduler.createTimer();
+    }
     m_loaded = loadAll();
 }
 
-KeychainHelper::~KeychainHelper() = default;
+KeychainHelper::~KeychainHelper()
+{
+    // Whoever still waits for a store to answer hears that it did not; the answer, when it comes,
+    // finds nobody to tell.
+    for (Entry &e : m_entries) {
+        const auto waiting = std::move(e.waiting);
+        e.waiting.clear();
+        for (const auto &[change, stored] : waiting)
+            stored.resolve(false);
+    }
+}
 
 KeychainHelper &KeychainHelper::shared()
 {
@@ -50,51 +68,60 @@ KeychainHelper &KeychainHelper::shared()
     return helper;
 }
 
+KeychainValue KeychainHelper::valueOf(const Entry &e)
+{
+    switch (e.known) {
+    case Known::present:
+        return { KeychainValue::Status::present, e.text };
+    case Known::absent:
+        return { KeychainValue::Status::absent, {} };
+    case Known::notYet:
+    case Known::unavailable:
+        break;
+    }
+    return { KeychainValue::Status::unavailable, {} };
+}
+
 Task<void> KeychainHelper::loadAll()
 {
-    // Asked for together; the answers come in order.
-    std::vector<Task<KeychainValue>> reads;
-    for (const KeychainKey key : kAllKeys)
-        reads.push_back(readFromStore(key));
-    for (const Task<KeychainValue> &read : reads)
-        co_await read;
-}
-
-template <typename T>
-Task<T> KeychainHelper::inTurn(std::function<Task<T>()> operation, T fallback)
-{
-    const Liveness::Token alive = m_liveness.token();
-    const Completion<void> previous = m_queueTail;
+    // Asked for together, under one bound: a keyring that hangs costs the launch one time-out, not three.
     const Completion<void> done;
-    m_queueTail = done;
-    co_await previous;
-    if (!alive.alive()) {
-        done.resolve();
-        co_return fallback;
-    }
-    // Named, not temporaries of the co_await expression: GCC 12 destroys those twice.
-    const Task<T> answer = firstOf(operation(), m_scheduler, fallback);
-    const T result = co_await answer;
-    // The next operation may start even when this one has only timed out: a hung keyring must
-    // not hold every later one.
-    done.resolve();
-    co_return result;
+    auto remaining = std::make_shared<int>(int(kAllKeys.size()));
+    for (const KeychainKey key : kAllKeys)
+        read(key).onDone([done, remaining] {
+            if (--*remaining == 0)
+                done.resolve();
+        });
+    if (done.isDone())
+        co_return;
+    const std::unique_ptr<Timer> bound = m_scheduler.createTimer();
+    bound->start(kStoreTimeout, false, [done] { done.resolve(); });
+    co_await done;
 }
 
-Task<KeychainValue> KeychainHelper::readFromStore(KeychainKey key)
+Task<KeychainValue> KeychainHelper::read(KeychainKey key)
+{
+    Entry &e = entry(key);
+    if (e.reading)
+        return *e.reading;
+    Task<KeychainValue> task = readOnce(key);
+    if (!task.isDone())
+        e.reading = task;
+    return task;
+}
+
+Task<KeychainValue> KeychainHelper::readOnce(KeychainKey key)
 {
     const Liveness::Token alive = m_liveness.token();
     const quint64 changesBefore = entry(key).changes;
-    const QString account = accountString(key);
-    const std::function<Task<SecretRead>()> operation = [this, account] { return m_store.read(m_service, account); };
-    const Task<SecretRead> pending = inTurn<SecretRead>(operation, SecretRead::unavailable());
-    const SecretRead read = co_await pending;
+    const Task<SecretRead> pending = m_store.read(m_service, accountString(key));
+    const SecretRead answer = co_await pending;
     KeychainValue value;
-    switch (read.status) {
+    switch (answer.status) {
     case SecretRead::Status::found:
         // Bytes that are not UTF-8 are no value of ours.
-        if (const std::optional<QString> text = decodeUtf8Strictly(read.value))
-            value = {KeychainValue::Status::present, *text};
+        if (const std::optional<QString> text = decodeUtf8Strictly(answer.value))
+            value = { KeychainValue::Status::present, *text };
         break;
     case SecretRead::Status::absent:
         break;
@@ -105,11 +132,10 @@ Task<KeychainValue> KeychainHelper::readFromStore(KeychainKey key)
     if (!alive.alive())
         co_return value;
     Entry &e = entry(key);
+    e.reading.reset();
     // A save or removal asked for meanwhile knows better than this answer.
     if (e.changes != changesBefore)
-        co_return KeychainValue{e.known == Known::present ? KeychainValue::Status::present
-                                                            : KeychainValue::Status::absent,
-                                e.text};
+        co_return valueOf(e);
     switch (value.status) {
     case KeychainValue::Status::present:
         e.known = Known::present;
@@ -119,10 +145,39 @@ Task<KeychainValue> KeychainHelper::readFromStore(KeychainKey key)
         break;
     case KeychainValue::Status::unavailable:
         e.known = Known::unavailable;
+        // Locked, or no service: ask again until it answers.
+        e.readRetry->start(kRetryInterval, false, [this, key] {
+            const Known known = entry(key).known;
+            if (known == Known::notYet || known == Known::unavailable)
+                detach(read(key));
+        });
         break;
     }
     e.text = value.text;
+    noteKnown();
     co_return value;
+}
+
+void KeychainHelper::noteKnown()
+{
+    if (m_allKnown)
+        return;
+    for (const Entry &e : m_entries)
+        if (e.known != Known::present && e.known != Known::absent)
+            return;
+    m_allKnown = true;
+    const std::vector<std::function<void()>> callbacks = std::move(m_whenKnown);
+    m_whenKnown.clear();
+    for (const auto &callback : callbacks)
+        callback();
+}
+
+void KeychainHelper::whenKnown(std::function<void()> callback)
+{
+    if (m_allKnown)
+        callback();
+    else
+        m_whenKnown.push_back(std::move(callback));
 }
 
 std::optional<QString> KeychainHelper::get(KeychainKey key) const
@@ -131,19 +186,19 @@ std::optional<QString> KeychainHelper::get(KeychainKey key) const
     return e.known == Known::present ? std::optional<QString>(e.text) : std::nullopt;
 }
 
+KeychainValue KeychainHelper::held(KeychainKey key) const
+{
+    return valueOf(entry(key));
+}
+
 Task<KeychainValue> KeychainHelper::fetch(KeychainKey key)
 {
-    const Entry &e = entry(key);
-    switch (e.known) {
-    case Known::present:
-        co_return KeychainValue{KeychainValue::Status::present, e.text};
-    case Known::absent:
-        co_return KeychainValue{KeychainValue::Status::absent, {}};
-    case Known::notYet:
-    case Known::unavailable:
-        break;
-    }
-    co_return co_await readFromStore(key);
+    const KeychainValue value = valueOf(entry(key));
+    if (!value.isUnavailable())
+        co_return value;
+    const Task<KeychainValue> answer
+        = firstOf(read(key), m_scheduler, KeychainValue { KeychainValue::Status::unavailable, {} });
+    co_return co_await answer;
 }
 
 bool KeychainHelper::save(const QString &value, KeychainKey key)
@@ -156,26 +211,8 @@ Task<bool> KeychainHelper::saveAsync(QString value, KeychainKey key)
 {
     // A lone surrogate has no UTF-8 form: refuse rather than store something else.
     if (!value.isValidUtf16())
-        co_return false;
-    const Liveness::Token alive = m_liveness.token();
-    Entry &e = entry(key);
-    const Entry before = e;
-    const quint64 change = ++e.changes;
-    e.known = Known::present;
-    e.text = value;
-    const QString account = accountString(key);
-    const QByteArray bytes = value.toUtf8();
-    const std::function<Task<bool>()> operation = [this, account, bytes] {
-        return m_store.write(m_service, account, bytes);
-    };
-    const Task<bool> pending = inTurn<bool>(operation, false);
-    const bool stored = co_await pending;
-    // A failed store leaves the earlier value in place: hold that again, unless a newer change came.
-    if (!stored && alive.alive() && entry(key).changes == change) {
-        entry(key).known = before.known;
-        entry(key).text = before.text;
-    }
-    co_return stored;
+        return Task<bool>::fromValue(false);
+    return change(key, std::move(value));
 }
 
 bool KeychainHelper::remove(KeychainKey key)
@@ -186,15 +223,81 @@ bool KeychainHelper::remove(KeychainKey key)
 
 Task<bool> KeychainHelper::removeAsync(KeychainKey key)
 {
+    // A failed removal leaves the value forgotten here all the same: whoever removed it is done with it.
+    return change(key, std::nullopt);
+}
+
+Task<bool> KeychainHelper::change(KeychainKey key, std::optional<QString> value)
+{
     Entry &e = entry(key);
     ++e.changes;
-    e.known = Known::absent;
-    e.text.clear();
+    e.known = value ? Known::present : Known::absent;
+    e.text = value.value_or(QString());
+    e.readRetry->stop();
+    noteKnown();
+    const Completion<bool> stored;
+    e.waiting.emplace_back(e.changes, stored);
+    persist(key);
+    if (stored.isDone())
+        co_return co_await stored;
+    const std::unique_ptr<Timer> bound = m_scheduler.createTimer();
+    bound->start(kStoreTimeout, false, [stored] { stored.resolve(false); });
+    co_return co_await stored;
+}
+
+void KeychainHelper::persist(KeychainKey key)
+{
+    Entry &e = entry(key);
+    if (e.writing)
+        return;
+    e.writeRetry->stop();
+    e.writing = true;
+    detach(writeOut(key));
+}
+
+Task<void> KeychainHelper::writeOut(KeychainKey key)
+{
+    const Liveness::Token alive = m_liveness.token();
     const QString account = accountString(key);
-    // A failed removal leaves the value forgotten here all the same: whoever removed it is done with it.
-    const std::function<Task<bool>()> operation = [this, account] { return m_store.remove(m_service, account); };
-    const Task<bool> pending = inTurn<bool>(operation, false);
-    co_return co_await pending;
+    const quint64 change = entry(key).changes;
+    const Task<bool> operation = entry(key).known == Known::present
+        ? m_store.write(m_service, account, entry(key).text.toUtf8())
+        : m_store.remove(m_service, account);
+    const bool stored = co_await operation;
+    if (!alive.alive())
+        co_return;
+    Entry &e = entry(key);
+    e.writing = false;
+    std::vector<Completion<bool>> answered;
+    for (auto it = e.waiting.begin(); it != e.waiting.end();) {
+        if (it->first <= change) {
+            answered.push_back(it->second);
+            it = e.waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (e.changes != change) {
+        // A newer value came while the keyring had this one: it goes next, whatever this answer was.
+        persist(key);
+    } else if (stored) {
+        if (e.reported)
+            logKeychain(QStringLiteral("The keyring has stored %1 now").arg(account));
+        e.failures = 0;
+        e.reported = false;
+    } else {
+        if (++e.failures == kReportAfterFailures) {
+            e.reported = true;
+            logKeychain(QStringLiteral("The keyring has refused %1 %2 times; trying again every %3 seconds")
+                            .arg(account)
+                            .arg(kReportAfterFailures)
+                            .arg(kRetryInterval.count()));
+        }
+        e.writeRetry->start(kRetryInterval, false, [this, key] { persist(key); });
+    }
+    // Last: the waiters' coroutines may run on from here and ask for more.
+    for (const Completion<bool> &waiter : answered)
+        waiter.resolve(stored);
 }
 
 } // namespace orvanta

@@ -77,18 +77,37 @@ AppDelegate *AppDelegate::shared()
 
 Task<void> AppDelegate::applicationDidFinishLaunching(std::optional<QString> startUrl)
 {
-    // The decision needs to know what is stored: an answer still on its way would read as nothing.
+    // The decision needs to know what is stored: the first reads get one bound to answer.
     QPointer<AppDelegate> self(this);
     co_await m_env.keychain->loaded();
     if (!self)
         co_return;
-    if (shouldShowOnboarding())
+    const LaunchFacts facts = readLaunchFacts(*m_env.keychain);
+    if (orvanta::shouldShowOnboarding(facts))
         showOnboarding();
     else
         completeSetup();
     installObservers();
+    // A keyring that hangs or is locked has not said what it holds: the setup runs on the
+    // finished onboarding, and the account and key features follow once it answers.
+    if (!facts.credentialsKnown && !m_onboardingWindow)
+        decideAgainWhenKeyringAnswers();
     if (startUrl)
         handleURL(*startUrl);
+}
+
+void AppDelegate::decideAgainWhenKeyringAnswers()
+{
+    QPointer<AppDelegate> self(this);
+    m_env.keychain->whenKnown([self] {
+        // Onboarding shown since runs the setup again when it completes.
+        if (!self || self->m_onboardingWindow)
+            return;
+        if (self->shouldShowOnboarding())
+            self->showOnboarding();
+        else
+            self->completeAccountSetup();
+    });
 }
 
 bool AppDelegate::shouldShowOnboarding() const
@@ -140,6 +159,11 @@ void AppDelegate::completeSetup()
     m_env.startHotkeys();
     m_env.requestAccessibility();
     m_env.subscribeWidgetToAuthState();
+    completeAccountSetup();
+}
+
+void AppDelegate::completeAccountSetup()
+{
     if (m_env.authManager->state().isSignedIn() || accessTokenStored())
         m_env.showWidget();
     if (accessTokenStored())

@@ -53,8 +53,9 @@ public:
     // The delegate of this run, once created.
     static AppDelegate *shared();
 
-    // Once the keyring has answered its first read: onboarding or the setup, then the observers. A
-    // callback URL the program was started with is handled after that. Finishes when all that is done.
+    // Once the keyring has answered its first reads (or their bound has passed): onboarding or the
+    // setup, then the observers. A callback URL the program was started with is handled after that.
+    // Finishes when all that is done; a keyring that had not answered is followed up when it does.
     Task<void> applicationDidFinishLaunching(std::optional<QString> startUrl = std::nullopt);
     bool shouldShowOnboarding() const;
     // Hotkeys, the selection check, the widget and the first balance refresh. Runs again on every
@@ -78,6 +79,11 @@ Q_SIGNALS:
 
 private:
     void showOnboarding();
+    // Launched while the keyring had not answered: once it has, onboarding when it holds neither
+    // credential, otherwise the setup's account part.
+    void decideAgainWhenKeyringAnswers();
+    // The widget and the first balance refresh, when a session is stored.
+    void completeAccountSetup();
     void installObservers();
     void applicationBecameActive();
     void onboardingCompleted();

@@ -8,15 +8,20 @@ namespace orvanta {
 
 bool shouldShowOnboarding(const LaunchFacts &facts)
 {
-    return !facts.hasCompletedOnboarding || (!facts.ownKeyStored && !facts.accessTokenStored);
+    return !facts.hasCompletedOnboarding || (facts.credentialsKnown && !facts.ownKeyStored && !facts.accessTokenStored);
 }
 
 LaunchFacts readLaunchFacts(const KeychainHelper &keychain)
 {
     LaunchFacts facts;
     facts.hasCompletedOnboarding = QSettings().value(QLatin1String(kHasCompletedOnboardingKey), false).toBool();
-    facts.ownKeyStored = keychain.get(KeychainKey::openAIKey).has_value();
-    facts.accessTokenStored = keychain.get(KeychainKey::accessToken).has_value();
+    const KeychainValue ownKey = keychain.held(KeychainKey::openAIKey);
+    const KeychainValue accessToken = keychain.held(KeychainKey::accessToken);
+    facts.ownKeyStored = ownKey.isPresent();
+    facts.accessTokenStored = accessToken.isPresent();
+    // One stored credential is enough to know; otherwise both answers are needed.
+    facts.credentialsKnown
+        = facts.ownKeyStored || facts.accessTokenStored || (!ownKey.isUnavailable() && !accessToken.isUnavailable());
     return facts;
 }
 

@@ -267,24 +267,29 @@ TEST_F(Balance, AnAuthErrorSignsOutInsteadOfShowingAnError)
 
 TEST_F(Balance, AnOutageOfTheAuthServiceShowsAnErrorAndKeepsTheSession)
 {
-    // The stored token needs a refresh, and the service is in the middle of a deploy.
+    // The stored token needs a refresh, and the service is in the middle of a deploy, misrouted, or
+    // behind a proxy that gives up.
     const std::string expiring = tokenExpiringIn(30);
     keychain.save(QString::fromStdString(expiring), KeychainKey::accessToken);
-    for (int i = 0; i < 3; ++i)
-        auth.http().enqueue("POST", FakeAuthServer::kTokenPath, ScriptedResponse::json(503, "{}"));
-    time.advance(5s);
-    StderrCapture log;
-    auto task = balance->refreshBalance();
-    advanceOnceWaiting(2, 2s);
-    advanceOnceWaiting(2, 4s);
-    ASSERT_TRUE(waitFor(task));
-    EXPECT_EQ(lastError(), "Network error: The authentication service is unavailable (503)");
-    EXPECT_TRUE(consoleLines(log).isEmpty());
-    drainEvents();
-    EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
-    EXPECT_EQ(stored(KeychainKey::accessToken), expiring);
-    EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
-    EXPECT_EQ(balance->balanceSeconds(), 5400);
+    for (const int status : {503, 302, 404, 408}) {
+        SCOPED_TRACE(status);
+        for (int i = 0; i < 3; ++i)
+            auth.http().enqueue("POST", FakeAuthServer::kTokenPath, ScriptedResponse::json(status, "{}"));
+        time.advance(5s);
+        StderrCapture log;
+        auto task = balance->refreshBalance();
+        advanceOnceWaiting(2, 2s);
+        advanceOnceWaiting(2, 4s);
+        ASSERT_TRUE(waitFor(task));
+        EXPECT_EQ(lastError(),
+                  QStringLiteral("Network error: The authentication service is unavailable (%1)").arg(status).toStdString());
+        EXPECT_TRUE(consoleLines(log).isEmpty());
+        drainEvents();
+        EXPECT_EQ(authManager->state(), AuthState::signedIn(kEmail));
+        EXPECT_EQ(stored(KeychainKey::accessToken), expiring);
+        EXPECT_EQ(stored(KeychainKey::refreshToken), "refresh-stored");
+        EXPECT_EQ(balance->balanceSeconds(), 5400);
+    }
 }
 
 TEST_F(Balance, ABalanceFetchedForTheOldSessionIsNotShownAfterSignOut)

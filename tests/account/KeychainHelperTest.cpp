@@ -1,5 +1,6 @@
 #include "ManualTime.h"
 #include "MemorySecretStore.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 #include "account/KeychainHelper.h"
 
@@ -71,26 +72,90 @@ TEST(KeychainHelper, AbsentKeysReadAsAbsentAndRemoveAsSuccess)
     EXPECT_TRUE(keychain.remove(KeychainKey::refreshToken));
 }
 
-TEST(KeychainHelper, FailuresShowAsFalseAndAFailedSaveKeepsTheOldValueStored)
+TEST(KeychainHelper, AFailedWriteIsHeldAndTriedAgainUntilTheKeyringHasIt)
 {
+    test::ManualTime time;
     test::MemorySecretStore store;
-    KeychainHelper keychain(store, kService);
+    KeychainHelper keychain(store, kService, time);
     keychain.save(QStringLiteral("kept"), KeychainKey::openAIKey);
 
     store.failWrites = true;
     EXPECT_FALSE(keychain.save(QStringLiteral("new"), KeychainKey::openAIKey));
-    EXPECT_FALSE(test::settled(keychain.saveAsync(QStringLiteral("new"), KeychainKey::openAIKey)));
-    // The keyring kept the earlier value, and so does what is held.
-    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("kept"));
-    store.failWrites = false;
+    // What was last written is held, whatever the keyring answered.
+    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("new"));
     EXPECT_EQ(store.item(kService, QStringLiteral("openai-api-key")), QByteArray("kept"));
+    const int writes = store.writes;
+    time.advance(KeychainHelper::kRetryInterval - 1ms);
+    EXPECT_EQ(store.writes, writes);
+    time.advance(1ms);
+    EXPECT_EQ(store.writes, writes + 1);
 
-    // A removal that leaves the item in place is a failure; the value counts as gone here all the same.
+    // The keyring takes it at a later attempt.
+    store.failWrites = false;
+    time.advance(KeychainHelper::kRetryInterval);
+    EXPECT_EQ(store.item(kService, QStringLiteral("openai-api-key")), QByteArray("new"));
+    time.advance(10 * KeychainHelper::kRetryInterval);
+    EXPECT_EQ(store.writes, writes + 2);
+
+    // A removal that leaves the item in place is a failure; the value counts as gone here all the
+    // same, and the removal is tried again.
     store.failRemoves = true;
     EXPECT_FALSE(keychain.remove(KeychainKey::openAIKey));
     EXPECT_FALSE(test::settled(keychain.removeAsync(KeychainKey::openAIKey)));
     EXPECT_TRUE(store.contains(kService, QStringLiteral("openai-api-key")));
     EXPECT_EQ(keychain.get(KeychainKey::openAIKey), std::nullopt);
+    store.failRemoves = false;
+    time.advance(KeychainHelper::kRetryInterval);
+    EXPECT_FALSE(store.contains(kService, QStringLiteral("openai-api-key")));
+    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), std::nullopt);
+}
+
+TEST(KeychainHelper, AWriteThatKeepsFailingIsReportedOnce)
+{
+    test::ManualTime time;
+    test::MemorySecretStore store;
+    KeychainHelper keychain(store, kService, time);
+    test::StderrCapture log;
+    store.failWrites = true;
+    keychain.save(QStringLiteral("access"), KeychainKey::accessToken);
+    time.advance(20 * KeychainHelper::kRetryInterval);
+    EXPECT_GE(store.writes, 20);
+    const QStringList lines = log.linesFrom(QStringLiteral("[KeychainHelper] "));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("The keyring has refused access-token 3 times; trying again every 15 "
+                                                "seconds")});
+    store.failWrites = false;
+    time.advance(KeychainHelper::kRetryInterval);
+    EXPECT_EQ(store.item(kService, kAccessAccount), QByteArray("access"));
+    EXPECT_EQ(log.linesFrom(QStringLiteral("[KeychainHelper] ")).size(), 2);
+    EXPECT_FALSE(log.text().contains(QStringLiteral("access\n")));
+}
+
+TEST(KeychainHelper, ALateWriteIsHeldAndTheNewerValueFollowsItIntoTheKeyring)
+{
+    test::ManualTime time;
+    test::MemorySecretStore store;
+    KeychainHelper keychain(store, kService, time);
+    ASSERT_TRUE(keychain.loaded().isDone());
+    store.hold();
+    // A refreshed pair, then another one, while the keyring waits for its unlock password.
+    auto first = keychain.saveAsync(QStringLiteral("refresh-2"), KeychainKey::refreshToken);
+    time.advance(KeychainHelper::kStoreTimeout);
+    ASSERT_TRUE(first.isDone());
+    EXPECT_FALSE(first.result());
+    EXPECT_EQ(keychain.get(KeychainKey::refreshToken), QStringLiteral("refresh-2"));
+    auto second = keychain.saveAsync(QStringLiteral("refresh-3"), KeychainKey::refreshToken);
+    EXPECT_EQ(keychain.get(KeychainKey::refreshToken), QStringLiteral("refresh-3"));
+    // One write at a time per key: the second waits for the keyring's answer to the first.
+    EXPECT_EQ(store.held(), 1u);
+
+    store.release(true);
+    EXPECT_EQ(store.item(kService, QStringLiteral("refresh-token")), QByteArray("refresh-3"));
+    ASSERT_TRUE(second.isDone());
+    EXPECT_TRUE(second.result());
+    EXPECT_EQ(keychain.get(KeychainKey::refreshToken), QStringLiteral("refresh-3"));
+    EXPECT_EQ(store.writes, 2);
+    time.advance(KeychainHelper::kRetryInterval);
+    EXPECT_EQ(store.writes, 2);
 }
 
 TEST(KeychainHelper, BytesThatAreNotUtf8ReadAsAbsentAndTextWithoutUtf8FormIsRefused)
@@ -168,28 +233,60 @@ TEST(KeychainHelper, ASlowStoreIsAwaitedAndChangesReachItInOrder)
     EXPECT_FALSE(store.contains(kService, kAccessAccount));
 }
 
-TEST(KeychainHelper, AStoreThatNeverAnswersTimesOutAsUnavailable)
+TEST(KeychainHelper, AStoreThatDoesNotAnswerCostsOneBoundAndItsLateAnswersAreUsed)
 {
     test::ManualTime time;
     test::MemorySecretStore store;
+    store.put(kService, kAccessAccount, "access");
     store.hold();
     KeychainHelper keychain(store, kService, time);
+    // The three reads are asked for together.
+    EXPECT_EQ(store.held(), 3u);
     time.advance(KeychainHelper::kStoreTimeout - 1ms);
     EXPECT_FALSE(keychain.loaded().isDone());
     time.advance(1ms);
-    // Each read waits its own turn: three time-outs in a row.
-    time.advance(2 * KeychainHelper::kStoreTimeout);
     ASSERT_TRUE(keychain.loaded().isDone());
+    EXPECT_FALSE(keychain.isKnown());
+    EXPECT_TRUE(keychain.held(KeychainKey::accessToken).isUnavailable());
+
+    // A fetch joins the read in flight instead of asking again, and gives up after the bound.
     auto fetched = keychain.fetch(KeychainKey::accessToken);
+    EXPECT_EQ(store.reads, 3);
     time.advance(KeychainHelper::kStoreTimeout);
     ASSERT_TRUE(fetched.isDone());
     EXPECT_TRUE(fetched.result().isUnavailable());
-
     auto saved = keychain.saveAsync(QStringLiteral("v"), KeychainKey::openAIKey);
     time.advance(KeychainHelper::kStoreTimeout);
     ASSERT_TRUE(saved.isDone());
     EXPECT_FALSE(saved.result());
+    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("v"));
+
+    // The keyring answers at last: what it holds is used, what was written since stays.
     store.release(true);
+    ASSERT_TRUE(keychain.isKnown());
+    EXPECT_EQ(keychain.get(KeychainKey::accessToken), QStringLiteral("access"));
+    EXPECT_EQ(keychain.held(KeychainKey::refreshToken).status, KeychainValue::Status::absent);
+    EXPECT_EQ(keychain.get(KeychainKey::openAIKey), QStringLiteral("v"));
+    EXPECT_EQ(store.item(kService, QStringLiteral("openai-api-key")), QByteArray("v"));
+}
+
+TEST(KeychainHelper, AReadTheStoreCouldNotAnswerIsAskedAgainUntilItDoes)
+{
+    test::ManualTime time;
+    test::MemorySecretStore store;
+    store.put(kService, kAccessAccount, "access");
+    store.failReads = true;
+    KeychainHelper keychain(store, kService, time);
+    ASSERT_TRUE(keychain.loaded().isDone());
+    EXPECT_FALSE(keychain.isKnown());
+    time.advance(3 * KeychainHelper::kRetryInterval);
+    EXPECT_EQ(store.reads, 12);
+    store.failReads = false;
+    time.advance(KeychainHelper::kRetryInterval);
+    ASSERT_TRUE(keychain.isKnown());
+    EXPECT_EQ(keychain.get(KeychainKey::accessToken), QStringLiteral("access"));
+    time.advance(3 * KeychainHelper::kRetryInterval);
+    EXPECT_EQ(store.reads, 15);
 }
 
 TEST(KeychainHelper, AnswersThatComeAfterTheHelperIsGoneTouchNothing)

@@ -42,7 +42,8 @@ TEST_F(SessionCheck, AStoredTokenStaysUnknownUntilTheServiceConfirmsIt)
     ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
     EXPECT_EQ(manager->state(), AuthState::signedIn(kEmail));
     EXPECT_EQ(authLog(log),
-              (QStringList{"Found existing access token, verifying...", "Session restored for reader@example.com"}));
+              (QStringList{"Found existing access token, verifying...", "Session restored"}));
+    EXPECT_FALSE(log.text().contains(QLatin1String(kEmail)));
 }
 
 TEST_F(SessionCheck, ARejectedTokenIsRefreshedAndTheNewPairStored)
@@ -62,11 +63,45 @@ TEST_F(SessionCheck, ARejectedTokenIsRefreshedAndTheNewPairStored)
                                 "Token verification failed: Authentication failed: Failed to fetch user",
                                 "Attempting to refresh session...",
                                 "Refresh attempt 1/3",
-                                "Session refreshed for reader@example.com",
+                                "Session refreshed",
                                 "Refresh succeeded on attempt 1",
                             }));
     EXPECT_FALSE(log.text().contains(QStringLiteral("refresh-stored")));
     EXPECT_FALSE(log.text().contains(QString::fromLatin1(kAnonKey)));
+    EXPECT_FALSE(log.text().contains(QLatin1String(kEmail)));
+}
+
+TEST_F(SessionCheck, NoLogLineTellsWhoTheUserIsOrCarriesASecret)
+{
+    keychain.save(QStringLiteral("sk-own-key-1234"), KeychainKey::openAIKey);
+    const std::string access = tokenExpiringIn(120);
+    storeSession(access);
+    StderrCapture log;
+    // Restored at start, refreshed after wake, a failed and a completed sign-in, a balance and a sign-out.
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    wake.wake();
+    ASSERT_TRUE(spinUntil([&] { return auth.issuedPairs().size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return log.text().contains("Session refreshed successfully after wake"); }));
+    const std::string fresh = tokenExpiringIn(3600, "fresh");
+    auth.addAccessToken(fresh, kEmail);
+    manager->startSignIn(AuthProvider::google);
+    manager->handleAuthCallback(QStringLiteral("orvanta://auth/callback#access_token=bad&refresh_token=bad-r"));
+    ASSERT_TRUE(spinUntil([&] { return manager->currentError().has_value(); }));
+    manager->handleAuthCallback(QStringLiteral("orvanta://auth/callback#access_token=%1&refresh_token=RT-fresh")
+                                    .arg(QString::fromStdString(fresh)));
+    ASSERT_TRUE(spinUntil([&] { return stored(KeychainKey::accessToken) == fresh; }));
+    manager->signOut();
+    drainEvents();
+
+    const QString text = log.text();
+    ASSERT_TRUE(text.contains("Session restored"));
+    ASSERT_TRUE(text.contains("Sign-in complete"));
+    for (const std::string &secret : {std::string(kEmail), std::string("reader"), access, fresh,
+                                      std::string("refresh-stored"), auth.issuedPairs()[0].first,
+                                      auth.issuedPairs()[0].second, std::string("RT-fresh"), std::string("bad-r"),
+                                      std::string(kAnonKey), std::string("sk-own-key")})
+        EXPECT_FALSE(text.contains(QString::fromStdString(secret))) << secret;
 }
 
 TEST_F(SessionCheck, ARejectedTokenWithoutARefreshTokenSignsOut)
@@ -226,11 +261,27 @@ TEST_F(SessionCheck, AfterWakeALostConnectionKeepsTheSessionAndOnlyARefusalEndsI
 
 TEST_F(SessionCheck, AnOutageOfTheServiceKeepsTheSessionAtStartAndAfterWake)
 {
-    for (const int status : {500, 502, 503, 429}) {
+    // A misrouted deploy, a captive portal or a proxy time-out: none of them refuses the credentials.
+    ScriptedResponse redirect = ScriptedResponse::json(302, "");
+    redirect.headers = {{"Location", "http://portal.invalid/login"}};
+    ScriptedResponse portal = ScriptedResponse::json(403, "<html>Sign in to the hotel network</html>");
+    portal.contentType = "text/html";
+    const std::vector<ScriptedResponse> outages = {
+        ScriptedResponse::json(500, R"({"message":"unavailable"})"),
+        ScriptedResponse::json(502, R"({"message":"unavailable"})"),
+        ScriptedResponse::json(503, R"({"message":"unavailable"})"),
+        ScriptedResponse::json(429, R"({"message":"unavailable"})"),
+        redirect,
+        ScriptedResponse::json(404, R"({"message":"no route"})"),
+        ScriptedResponse::json(408, ""),
+        portal,
+        ScriptedResponse::json(400, R"({"message":"bad request"})"),
+    };
+    for (const ScriptedResponse &outage : outages) {
+        const int status = outage.status;
         SCOPED_TRACE(status);
         const std::string access = tokenExpiringIn(120);
         storeSession(access);
-        const auto outage = ScriptedResponse::json(status, R"({"message":"unavailable"})");
         auth.http().enqueue("GET", FakeAuthServer::kUserPath, outage);
         for (int i = 0; i < 3; ++i)
             auth.http().enqueue("POST", FakeAuthServer::kTokenPath, outage);
@@ -269,7 +320,8 @@ TEST_F(SessionCheck, OnlyARefusalOfTheCredentialsSignsOutAtStart)
     const std::vector<ScriptedResponse> refusals = {
         refused(),
         ScriptedResponse::json(401, R"({"message":"invalid JWT"})"),
-        ScriptedResponse::json(403, R"({"message":"forbidden"})"),
+        ScriptedResponse::json(403, R"({"code":403,"error_code":"bad_jwt","msg":"invalid JWT: token is expired"})"),
+        ScriptedResponse::json(400, R"({"error_description":"Invalid Refresh Token: Already Used"})"),
     };
     for (const ScriptedResponse &refusal : refusals) {
         SCOPED_TRACE(refusal.status);

@@ -168,7 +168,7 @@ TEST_F(SignIn, CallbackFragmentsAreReadAsTheServiceWritesThem)
         EXPECT_EQ(activation.count(), 1);
         EXPECT_EQ(log.linesFrom("[AuthManager] "),
                   (QStringList{"Received auth callback", "Saving auth tokens from callback",
-                               "Sign-in complete for reader@example.com"}));
+                               "Sign-in complete"}));
     }
 }
 
@@ -240,6 +240,70 @@ TEST_F(SignIn, OnlyTheCallbackOfASignInStartedHereWithinTenMinutesIsHonoured)
     drainEvents();
     EXPECT_EQ(stored(KeychainKey::accessToken), "later");
     EXPECT_EQ(auth.http().requestCount(), 1u);
+}
+
+TEST_F(SignIn, ACallbackWhoseTokensFailKeepsTheSignInOpenForTheGenuineOne)
+{
+    auth.addAccessToken("AT", kEmail);
+    const QString genuine = QString::fromLatin1(kCallback) + "#access_token=AT&refresh_token=RT";
+    struct Case
+    {
+        const char *name;
+        bool unreachable; // the user fetch fails without a reply; otherwise the service refuses the tokens
+    };
+    for (const Case &c : {Case{"forged", false}, Case{"network error", true}}) {
+        SCOPED_TRACE(c.name);
+        keychain.remove(KeychainKey::accessToken);
+        keychain.remove(KeychainKey::refreshToken);
+        config.authUrl = QString::fromStdString(auth.baseUrl());
+        auto manager = makeAuthManager();
+        manager->startSignIn(AuthProvider::apple);
+        if (c.unreachable)
+            config.authUrl = unreachableUrl();
+        manager->handleAuthCallback(QString::fromLatin1(kCallback) + "#access_token=forged&refresh_token=forged-r");
+        ASSERT_TRUE(spinUntil([&] { return manager->currentError().has_value(); }));
+        EXPECT_EQ(errorText(*manager), "Authentication failed: Failed to fetch user info");
+        EXPECT_EQ(store.size(), 0u);
+
+        // The browser's callback arrives a little later, still within the sign-in's time.
+        config.authUrl = QString::fromStdString(auth.baseUrl());
+        time.advance(30s);
+        manager->handleAuthCallback(genuine);
+        ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+        EXPECT_EQ(stored(KeychainKey::accessToken), "AT");
+        EXPECT_EQ(stored(KeychainKey::refreshToken), "RT");
+        EXPECT_EQ(manager->currentError(), std::nullopt);
+
+        // Completed, it is used up: the same URL again is ignored.
+        keychain.save(QStringLiteral("later"), KeychainKey::accessToken);
+        const std::size_t requests = auth.http().requestCount();
+        manager->handleAuthCallback(genuine);
+        drainEvents();
+        EXPECT_EQ(stored(KeychainKey::accessToken), "later");
+        EXPECT_EQ(auth.http().requestCount(), requests);
+    }
+}
+
+TEST_F(SignIn, OfTwoCallbacksUnderWayOnlyTheFirstToCompleteSignsIn)
+{
+    auth.addAccessToken("AT-slow", "slow@example.com");
+    auth.addAccessToken("AT-fast", kEmail);
+    ScriptedResponse slow = ScriptedResponse::json(200, R"({"id":"u2","email":"slow@example.com"})");
+    slow.delay = 300ms;
+    auth.http().enqueue("GET", FakeAuthServer::kUserPath, slow);
+    auto manager = makeAuthManager();
+    manager->startSignIn(AuthProvider::google);
+    manager->handleAuthCallback(QString::fromLatin1(kCallback) + "#access_token=AT-slow&refresh_token=RT-slow");
+    ASSERT_TRUE(spinUntil([&] { return auth.http().requestCount() == 1; }));
+    manager->handleAuthCallback(QString::fromLatin1(kCallback) + "#access_token=AT-fast&refresh_token=RT-fast");
+    ASSERT_TRUE(spinUntil([&] { return manager->state().isSignedIn(); }));
+    ASSERT_TRUE(spinUntil([&] { return auth.http().requestCount() == 2; }));
+    // The slow answer finds the sign-in completed.
+    QSignalSpy states(manager.get(), &AuthManager::stateChanged);
+    EXPECT_FALSE(states.wait(1000));
+    EXPECT_EQ(manager->state(), AuthState::signedIn(kEmail));
+    EXPECT_EQ(stored(KeychainKey::accessToken), "AT-fast");
+    EXPECT_EQ(stored(KeychainKey::refreshToken), "RT-fast");
 }
 
 TEST_F(SignIn, ACallbackWithoutTokensKeepsTheSignInOpenForTheRealOne)

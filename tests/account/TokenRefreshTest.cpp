@@ -178,7 +178,7 @@ TEST_F(TokenRefresh, TheLastAttemptDecidesTheError)
     const std::vector<Case> cases = {
         {FakeAuthServer::kTokenPath, "POST", ScriptedResponse::json(401, "{}"),
          "AuthError: Failed to refresh authentication"},
-        {FakeAuthServer::kUserPath, "GET", ScriptedResponse::json(403, "{}"),
+        {FakeAuthServer::kUserPath, "GET", ScriptedResponse::json(403, R"({"error_code":"bad_jwt","msg":"invalid JWT"})"),
          "AuthError: Authentication failed: Failed to fetch user"},
         {FakeAuthServer::kTokenPath, "POST", ScriptedResponse::json(200, R"({"access_token":"a"})"), "DecodingError"},
         // Tokens that cannot travel in a header are not stored.

@@ -18,16 +18,19 @@ TEST(LaunchDecision, OnboardingUntilCompletedAndWhileNoCredentialIsStored)
         bool completed;
         bool ownKey;
         bool accessToken;
+        bool known; // the keyring has told what it holds
         bool onboarding;
     };
     const Case cases[] = {
-        {false, false, false, true}, {false, true, false, true}, {false, false, true, true},
-        {false, true, true, true},   {true, false, false, true}, {true, true, false, false},
-        {true, false, true, false},  {true, true, true, false},
+        {false, false, false, true, true}, {false, true, false, true, true},  {false, false, true, true, true},
+        {false, true, true, true, true},   {true, false, false, true, true},  {true, true, false, true, false},
+        {true, false, true, true, false},  {true, true, true, true, false},
+        // A keyring that has not answered: a finished onboarding goes to the setup.
+        {true, false, false, false, false}, {false, false, false, false, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(shouldShowOnboarding({c.completed, c.ownKey, c.accessToken}), c.onboarding)
-            << c.completed << c.ownKey << c.accessToken;
+        EXPECT_EQ(shouldShowOnboarding({c.completed, c.ownKey, c.accessToken, c.known}), c.onboarding)
+            << c.completed << c.ownKey << c.accessToken << c.known;
 }
 
 TEST(LaunchDecision, FactsComeFromTheSettingsAndBothCredentials)
@@ -55,12 +58,19 @@ TEST(LaunchDecision, FactsComeFromTheSettingsAndBothCredentials)
     ASSERT_TRUE(keychain.save(QString(), KeychainKey::accessToken));
     EXPECT_TRUE(readLaunchFacts(keychain).accessTokenStored);
 
-    // A keyring that cannot be read counts as holding nothing.
+    EXPECT_TRUE(readLaunchFacts(keychain).credentialsKnown);
+
+    // A keyring that cannot be read holds nothing that is known: no onboarding for it.
     test::MemorySecretStore failing;
     failing.failReads = true;
     KeychainHelper unreadable(failing, QStringLiteral("test.orvanta.launch"));
     ASSERT_TRUE(test::waitFor(unreadable.loaded()));
     facts = readLaunchFacts(unreadable);
     EXPECT_FALSE(facts.ownKeyStored || facts.accessTokenStored);
-    EXPECT_TRUE(shouldShowOnboarding(facts));
+    EXPECT_FALSE(facts.credentialsKnown);
+    EXPECT_FALSE(shouldShowOnboarding(facts));
+    // One credential written since is enough to know.
+    unreadable.save(QStringLiteral("sk-own"), KeychainKey::openAIKey);
+    facts = readLaunchFacts(unreadable);
+    EXPECT_TRUE(facts.credentialsKnown && facts.ownKeyStored);
 }

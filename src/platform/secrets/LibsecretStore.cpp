@@ -93,8 +93,25 @@ Task<SecretRead> LibsecretStore::read(QString service, QString account)
         failures->report(takeMessage(error));
         co_return SecretRead::unavailable();
     }
-    if (!value)
-        co_return SecretRead::absent();
+    if (!value) {
+        // A locked item reads as nothing when its unlock prompt is dismissed or cannot be shown:
+        // look whether one is there, locked ones included, before answering that none is.
+        const Completion<std::shared_ptr<Answer>> searched;
+        secret_password_search(schema(), SECRET_SEARCH_ALL, nullptr, onAnswer, completionFor(searched), "service",
+                               s.constData(), "account", a.constData(), nullptr);
+        const std::shared_ptr<Answer> searchAnswer = co_await searched;
+        GList *found = secret_password_search_finish(searchAnswer->result, &error);
+        if (error) {
+            failures->report(takeMessage(error));
+            co_return SecretRead::unavailable();
+        }
+        const bool locked = found != nullptr;
+        g_list_free_full(found, g_object_unref);
+        if (!locked)
+            co_return SecretRead::absent();
+        failures->report(QStringLiteral("a stored item cannot be read (is its collection locked?)"));
+        co_return SecretRead::unavailable();
+    }
     gsize length = 0;
     const gchar *data = secret_value_get(value, &length);
     QByteArray bytes(data, qsizetype(length));

@@ -19,7 +19,7 @@ struct SecretRead
     enum class Status {
         found,
         absent, // the store answered that nothing is stored
-        unavailable, // the store could not answer (no service, locked, timed out)
+        unavailable, // the store could not answer (no service, a locked item, timed out)
     };
     Status status = Status::absent;
     QByteArray value;

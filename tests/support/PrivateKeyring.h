@@ -1,0 +1,48 @@
+#pragma once
+
+// A secret service of the test program's own: gnome-keyring on a private session bus, in a temporary
+// folder, with its login collection unlocked by a password. A test can stop the daemon (it answers
+// nothing until it is continued, as a keyring does that waits for its unlock password) or lock the
+// collection, without touching the keyring the rest of the suite uses. No prompter is reachable on
+// the private bus, so a locked collection stays locked: reads find nothing, writes are refused.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace orvanta::test {
+
+class PrivateKeyring {
+public:
+    // The keyring of this process, started on first use; from then on the process's secret-service
+    // clients (libsecret) talk to it. Call it before anything in the process uses libsecret.
+    static PrivateKeyring &shared();
+
+    PrivateKeyring(const PrivateKeyring &) = delete;
+    PrivateKeyring &operator=(const PrivateKeyring &) = delete;
+    ~PrivateKeyring();
+
+    bool isRunning() const;
+    // What the two daemons wrote, for a failing test.
+    QString log() const;
+
+    // The daemon stops answering (SIGSTOP); continued, it answers everything that waited.
+    void pause();
+    void resume();
+    // Locks and unlocks the default collection (unlocking with its password, no prompt).
+    bool lockDefaultCollection();
+    bool unlockDefaultCollection();
+
+private:
+    PrivateKeyring();
+    bool start();
+    void stop();
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_daemon;
+    QString m_address;
+    bool m_paused = false;
+};
+
+} // namespace orvanta::test
