@@ -56,11 +56,13 @@ FloatingWidgetAccessible::~FloatingWidgetAccessible()
 {
     for (const QMetaObject::Connection &c : m_connections)
         QObject::disconnect(c);
-    for (FloatingWidgetItemAccessible *part : m_parts)
-        part->detach();
-    for (QAccessible::Id id : m_ids)
-        if (QAccessible::accessibleInterface(id))
-            QAccessible::deleteAccessibleInterface(id);
+    // At exit Qt's cache deletes every interface in no set order: a part it took already is gone.
+    for (int i = 0; i < FloatingWidgetItemAccessible::kSlotCount; ++i) {
+        if (!QAccessible::accessibleInterface(m_ids[std::size_t(i)]))
+            continue;
+        m_parts[std::size_t(i)]->detach();
+        QAccessible::deleteAccessibleInterface(m_ids[std::size_t(i)]);
+    }
 }
 
 FloatingWidgetView *FloatingWidgetAccessible::view() const

@@ -13,6 +13,9 @@ public:
     std::chrono::steady_clock::time_point monotonicNow() const override { return std::chrono::steady_clock::now(); }
 };
 
+// Timeout callbacks running on this thread now, outermost first.
+thread_local int t_callbacksRunning = 0;
+
 class QtTimer final : public Timer
 {
 public:
@@ -22,16 +25,23 @@ public:
         QObject::connect(m_timer, &QTimer::timeout, [this] {
             // Copy first: the callback may restart, stop or destroy this timer.
             auto fn = m_onTimeout;
-            if (fn)
+            if (fn) {
+                ++t_callbacksRunning;
                 fn();
+                --t_callbacksRunning;
+            }
         });
     }
-    // The owner may be destroyed from inside the timeout callback, so the QTimer goes later.
+    // The owner may be destroyed from inside a timeout callback: then the QTimer, still delivering, goes
+    // later. Otherwise it goes now, as no event loop may run again to take a later deletion (at exit).
     ~QtTimer() override
     {
         m_timer->stop();
         QObject::disconnect(m_timer, nullptr, nullptr, nullptr);
-        m_timer->deleteLater();
+        if (t_callbacksRunning > 0)
+            m_timer->deleteLater();
+        else
+            delete m_timer;
     }
     void start(std::chrono::milliseconds interval, bool repeating, std::function<void()> onTimeout) override
     {
