@@ -4,6 +4,7 @@
 #include "narration/TextCaptureManager.h"
 #include "platform/hotkeys/HotkeyService.h"
 
+#include <QMetaEnum>
 #include <QPointer>
 #include <QSettings>
 #include <QVariant>
@@ -40,6 +41,18 @@ const ShortcutInfo &info(Shortcut shortcut)
             &M::cycleSpeedModifiersChanged },
     } };
     return table[std::size_t(shortcut)];
+}
+
+// The action each shortcut is listed under in the desktop's shortcut settings.
+HotkeyAction action(Shortcut shortcut)
+{
+    static const std::array<const char *, HotkeyManager::kShortcutCount> titles = {
+        "Read the selection aloud", "Play or pause", "Stop", "Skip back 5 seconds", "Skip forward 5 seconds",
+        "Change the speed",
+    };
+    const auto index = std::size_t(shortcut);
+    return { QString::fromLatin1(QMetaEnum::fromType<Shortcut>().valueToKey(int(shortcut))),
+        QString::fromLatin1(titles[index]) };
 }
 
 // A stored unsigned number no larger than max: an integer, or the digits the settings file keeps it as.
@@ -231,7 +244,7 @@ void HotkeyManager::update(Shortcut shortcut, HotkeyKey key, Modifiers modifiers
     // The new grab is taken before the old one is dropped; the service counts them, so an unchanged
     // combination stays grabbed.
     const std::optional<int> previous = slot.registration;
-    slot.registration = m_service.registerHotkey(key.carbonCode(), serviceModifiers(modifiers));
+    slot.registration = m_service.registerHotkey(key.carbonCode(), serviceModifiers(modifiers), action(shortcut));
     if (previous)
         m_service.unregisterHotkey(*previous);
     setRegistered(shortcut, m_service.isRegistered(*slot.registration));

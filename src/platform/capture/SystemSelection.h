@@ -35,6 +35,8 @@ public:
         = 0;
     // The WM_CLASS names (instance, class) of the window with the keyboard focus; empty when unknown.
     virtual QStringList focusedWindowClass() const = 0;
+    // Whether a Wayland window's selection can be read too, not only an X11 window's.
+    virtual bool readsWaylandWindows() const { return false; }
 
     // The selections of the display the application runs on.
     static SystemSelection &system();

@@ -29,12 +29,6 @@ constexpr std::uint32_t kMaxPropertyLength = 0x1fffffff;
 
 } // namespace
 
-SystemSelection &SystemSelection::system()
-{
-    static X11Selection selection;
-    return selection;
-}
-
 X11Selection::X11Selection()
 {
     auto *app = qGuiApp;

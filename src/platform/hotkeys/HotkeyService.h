@@ -2,9 +2,11 @@
 
 // System-wide keyboard shortcuts: a combination of one key (by its Carbon code, see KeyTable) and
 // modifier keys is grabbed for this program, and every physical press of it is reported once.
-// The system one grabs on the X11 root window; tests substitute their own.
+// The system one is the desktop's shortcut service where it has one (kglobalaccel on KDE Plasma),
+// grabs on the X11 root window elsewhere; tests substitute their own.
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,14 @@ enum HotkeyModifier : unsigned {
     kHotkeyControl = 1u << 1,
     kHotkeyAlt = 1u << 2,
     kHotkeySuper = 1u << 3,
+};
+
+// What a combination does, for services that list shortcuts by action (KDE's System Settings).
+struct HotkeyAction {
+    // Stable across runs: the service keeps the action's key under it.
+    QString name;
+    // Shown to the user.
+    QString title;
 };
 
 class HotkeyService : public QObject {
@@ -34,6 +44,12 @@ public:
     // (another program holds the combination, or no key produces it): isRegistered() tells. The same
     // combination may be registered more than once; it stays grabbed while any registration holds it.
     virtual Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) = 0;
+    // The same for a named action; services without actions ignore the name.
+    virtual Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers, const HotkeyAction &action)
+    {
+        Q_UNUSED(action);
+        return registerHotkey(carbonCode, modifiers);
+    }
     // Drops a registration; unknown ids are ignored.
     virtual void unregisterHotkey(Id id) = 0;
     // Whether the registration's combination is grabbed and fires.

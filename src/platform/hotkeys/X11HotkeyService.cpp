@@ -57,12 +57,6 @@ xcb_connection_t *applicationConnection()
 
 } // namespace
 
-HotkeyService &HotkeyService::system()
-{
-    static auto *service = new X11HotkeyService;
-    return *service;
-}
-
 X11HotkeyService::X11HotkeyService(QObject *parent) : HotkeyService(parent), m_connection(applicationConnection())
 {
     if (!m_connection)
