@@ -5,14 +5,24 @@
 // at the third piece) and, where the capture still copies (the selection's program does not offer
 // the X PRIMARY selection), minus its fixed 0.1 s copy wait: the program's own overhead, the sound
 // server's start latency included.
+//
+// hotkey_to_sound_bench kde does the same in the headless KDE Plasma session of scripts/bench: the
+// selection in a GTK window native on Wayland, the trigger pressed through KWin's fake input and
+// reported by kglobalaccel, the selection read through data-control.
 
 #include "../BenchProgram.h"
 
+#include "DesktopSession.h"
 #include "FakeSpeechServer.h"
+#include "KWinFakeInput.h"
 #include "SinkMonitor.h"
 #include "account/KeychainHelper.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/secrets/LibsecretStore.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,6 +32,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 using namespace orvanta;
@@ -41,6 +53,8 @@ constexpr int kSoundThreshold = 1000;
 constexpr auto kListenWindow = 1500ms;
 const QString kService = QStringLiteral("bench.orvanta.hotkey");
 const QString kSelection = QStringLiteral("How quickly does this sentence begin to sound?");
+// Alt+Super+S as kglobalaccel stores it.
+constexpr int kTriggerKey = 0x08000000 | 0x10000000 | 0x53;
 
 double msBetween(Steady::time_point a, Steady::time_point b)
 {
@@ -67,11 +81,54 @@ std::int64_t pressTrigger(Display *display)
     return pressed;
 }
 
+// The same through KWin's fake input: the moment KWin has taken the S key's press.
+std::int64_t pressTrigger(test::KWinFakeInput &input)
+{
+    const auto super = *test::KWinFakeInput::evdevCode("super");
+    const auto alt = *test::KWinFakeInput::evdevCode("alt");
+    const auto s = *test::KWinFakeInput::evdevCode("s");
+    input.key(super, true);
+    input.key(alt, true);
+    input.key(s, true);
+    const std::int64_t pressed = test::nowNs();
+    input.key(s, false);
+    input.key(alt, false);
+    input.key(super, false);
+    return pressed;
+}
+
+bool triggerIsSet(const QDBusConnection &bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
+        QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("shortcut"));
+    call.setArguments({ QStringList { QStringLiteral("orvanta"), QStringLiteral("trigger"), QString(), QString() } });
+    const QDBusMessage reply = bus.call(call);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && qdbus_cast<QList<int>>(reply.arguments().constFirst()) == QList<int> { kTriggerKey };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const bool kde = argc > 1 && std::strcmp(argv[1], "kde") == 0;
+    const test::DesktopSession session = test::DesktopSession::load(test::DesktopSession::Desktop::kde);
+    std::unique_ptr<test::KWinFakeInput> input;
+    if (kde) {
+        if (!session.isPresent()) {
+            std::fprintf(stderr, "%s\n", qPrintable(session.missingReason()));
+            return 1;
+        }
+        // The program and its key live on the session's bus, with the session's keyring.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toUtf8());
+        input = std::make_unique<test::KWinFakeInput>(session.waylandSocket().toStdString());
+        // The seat gets its keyboard with the first key from it.
+        if (!input->isReady() || !input->pressCombination("shift")) {
+            std::fprintf(stderr, "KWin offers no fake input\n");
+            return 1;
+        }
+    }
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display: run through scripts/bench hotkey_to_sound\n");
@@ -87,7 +144,7 @@ int main(int argc, char **argv)
     }
 
     test::FakeSpeechServer speech;
-    QProcessEnvironment extra;
+    QProcessEnvironment extra = kde ? session.programVariables() : QProcessEnvironment();
     extra.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
     BenchProgram program(kService, extra);
     program.start();
@@ -96,9 +153,25 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (kde) {
+        const QDBusConnection bus = QDBusConnection::connectToBus(
+            session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("kde"));
+        if (!spinUntil([&] { return triggerIsSet(bus); }, 20s)) {
+            std::fprintf(stderr, "the trigger is not set in kglobalaccel:\n%s\n", program.stderrText().constData());
+            return 1;
+        }
+    }
+
     QProcess field;
-    field.start(QStringLiteral(CAPTURE_HELPER),
-                {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
+    if (kde) {
+        QProcessEnvironment windowEnv = session.environment();
+        windowEnv.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+        field.setProcessEnvironment(windowEnv);
+        field.start(QStringLiteral(SELECTION_WINDOW), {kSelection});
+    } else {
+        field.start(QStringLiteral(CAPTURE_HELPER),
+                    {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
+    }
     QByteArray fieldOutput;
     if (!spinUntil([&] { return (fieldOutput += field.readAllStandardOutput()).contains("ready\n"); }, 20s)) {
         std::fprintf(stderr, "the selection's window did not get the focus\n");
@@ -128,8 +201,9 @@ int main(int argc, char **argv)
                                          startBytes = Steady::now();
                                  });
         spinUntil([] { return false; }, 300ms); // silence before the press
-        const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
-        const std::int64_t pressed = pressTrigger(display);
+        // No synthetic copy is ever sent in a Wayland session.
+        const bool copies = !kde && XGetSelectionOwner(display, XA_PRIMARY) == None;
+        const std::int64_t pressed = kde ? pressTrigger(*input) : pressTrigger(display);
         const std::optional<std::int64_t> sound = monitor.firstLoud(pressed, kSoundThreshold, kListenWindow);
         if (!sound) {
             std::fprintf(stderr, "run %d: no sound\n%s\n", run, program.stderrText().constData());
@@ -153,12 +227,14 @@ int main(int argc, char **argv)
     field.waitForFinished(5000);
     XCloseDisplay(display);
 
+    if (kde)
+        std::printf("KDE Plasma on Wayland (kwin_wayland, kglobalaccel, data-control):\n");
     std::printf("trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n", totals.size(),
                 median(totals), worst(totals));
     std::printf("selection read from the PRIMARY selection in %zu runs, by a synthetic copy (%.0f ms wait) in %d\n",
                 totals.size() - std::size_t(copiedRuns), copyWaitMs, copiedRuns);
     std::printf("own overhead (minus the fake's first %zu bytes and any copy wait): median %.1f ms, worst %.1f ms "
-                "(target under 50 ms)\n",
-                kStartBytes, median(overheads), worst(overheads));
+                "(target under %d ms)\n",
+                kStartBytes, median(overheads), worst(overheads), kde ? 30 : 50);
     return 0;
 }
