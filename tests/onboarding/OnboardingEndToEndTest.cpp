@@ -179,7 +179,7 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
     cursor.setPosition(18, QTextCursor::KeepAnchor);
     field->setTextCursor(cursor);
     ASSERT_EQ(
-        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+s") }), 0);
+        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+d") }), 0);
     ASSERT_TRUE(spinUntil([&] { return model.hasCompletedTryIt(); }, 20s)) << "the sample was not read aloud";
     const auto speech = backend.http().requests("POST", FakeSpeechServer::kBackendPath);
     ASSERT_EQ(speech.size(), 1u);
