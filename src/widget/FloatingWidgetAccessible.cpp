@@ -56,11 +56,15 @@ FloatingWidgetAccessible::~FloatingWidgetAccessible()
 {
     for (const QMetaObject::Connection &c : m_connections)
         QObject::disconnect(c);
-    for (FloatingWidgetItemAccessible *part : m_parts)
-        part->detach();
-    for (QAccessible::Id id : m_ids)
-        if (QAccessible::accessibleInterface(id))
-            QAccessible::deleteAccessibleInterface(id);
+    // At the program's end Qt's cache deletes every interface in any order: a part it deleted first is
+    // no longer registered and is not touched.
+    for (int i = 0; i < FloatingWidgetItemAccessible::kSlotCount; ++i) {
+        const QAccessible::Id id = m_ids[std::size_t(i)];
+        if (!QAccessible::accessibleInterface(id))
+            continue;
+        m_parts[std::size_t(i)]->detach();
+        QAccessible::deleteAccessibleInterface(id);
+    }
 }
 
 FloatingWidgetView *FloatingWidgetAccessible::view() const
