@@ -8,7 +8,7 @@
 #include "widget/WidgetLayout.h"
 
 #include <QCoreApplication>
-#include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -23,7 +23,7 @@ FloatingWindowController::FloatingWindowController(FloatingWidgetViewModel &view
                                                    Scheduler &scheduler, QObject *parent)
     : QObject(parent), m_viewModel(viewModel), m_window(std::make_unique<QWidget>()),
       m_view(new FloatingWidgetView(viewModel, clock, scheduler, m_window.get())),
-      m_resizeTimer(scheduler.createTimer())
+      m_resizeTimer(scheduler.createTimer()), m_settleTimer(scheduler.createTimer())
 {
     QWidget &window = *m_window;
     window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -182,18 +182,18 @@ void FloatingWindowController::resumePainting()
     if (!m_awaitingResize)
         return;
     m_awaitingResize = false;
+    // The window manager's crossing events for the resize may still be on their way.
+    m_settleTimer->start(kResizeWait, false, [] {});
     m_window->setUpdatesEnabled(true);
     updateShapes();
     // The pill may have moved on while the window waited.
     followPill();
 }
 
-void FloatingWindowController::reportPointer()
+void FloatingWindowController::reportPointer(QPointF global)
 {
-    m_pointerCheckPending = false;
     if (!m_window->isVisible())
         return;
-    const QPointF global = QCursor::pos();
     QMouseEvent move(QEvent::MouseMove, m_view->mapFromGlobal(global), global, Qt::NoButton,
                      QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
     QCoreApplication::sendEvent(m_view, &move);
@@ -252,9 +252,13 @@ bool FloatingWindowController::eventFilter(QObject *watched, QEvent *event)
     // A window manager that moves and resizes the window in two steps can leave the pointer outside
     // it for a moment. The view follows the pointer by its moves: once the pointer is back it is
     // told where the pointer is, or the card would close under a pointer that never moved.
-    if (watched == m_view && event->type() == QEvent::Enter && !m_pointerCheckPending) {
-        m_pointerCheckPending = true;
-        QMetaObject::invokeMethod(this, &FloatingWindowController::reportPointer, Qt::QueuedConnection);
+    if (watched == m_view && event->type() == QEvent::Leave && (m_awaitingResize || m_settleTimer->isActive())
+        && m_viewModel.isHovered()) {
+        m_leftDuringResize = true;
+    } else if (watched == m_view && event->type() == QEvent::Enter && m_leftDuringResize) {
+        m_leftDuringResize = false;
+        const QPointF global = static_cast<QEnterEvent *>(event)->globalPosition();
+        QMetaObject::invokeMethod(this, [this, global] { reportPointer(global); }, Qt::QueuedConnection);
     }
     // Left-button drags in any of the program's windows; the events go on unchanged.
     if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {

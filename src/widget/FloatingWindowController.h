@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <chrono>
@@ -80,7 +81,7 @@ private:
     void followPill();
     void windowResized();
     void resumePainting();
-    void reportPointer();
+    void reportPointer(QPointF global);
     void updateShapes();
 
     FloatingWidgetViewModel &m_viewModel;
@@ -88,13 +89,15 @@ private:
     // A child of m_window, placed so that its panel coordinates land where the panel is on screen.
     FloatingWidgetView *m_view;
     std::unique_ptr<Timer> m_resizeTimer;
+    // Runs for a while after a resize has arrived.
+    std::unique_ptr<Timer> m_settleTimer;
     QPoint m_origin;
     QRect m_bounds;
     // A new window size was asked for: painting waits until it is there, so no frame lands in a
     // window of the wrong size.
     bool m_awaitingResize = false;
     bool m_watchingWindow = false;
-    bool m_pointerCheckPending = false;
+    bool m_leftDuringResize = false;
     QMetaObject::Connection m_authStateConnection;
     bool m_monitoring = false;
 };

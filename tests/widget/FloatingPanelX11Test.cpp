@@ -304,7 +304,9 @@ TEST_F(FloatingPanelX11, TheWindowFollowsThePillThroughOpenAndCloseAndThePillSta
     EXPECT_LT(collapsed.width(), 100);
     EXPECT_LT(collapsed.height(), 40);
 
-    pointTo(globalOf(view.pillRect().center()));
+    // Off the centre, where a test before may have left Qt's last known pointer position (Qt drops
+    // a move that does not change it).
+    pointTo(globalOf(view.pillRect().center() + QPointF(3, 1)));
     ASSERT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); })) << "hovering the pill did not count";
     for (int step = 1; step <= 40; ++step) {
         m_time.advance(20ms);
