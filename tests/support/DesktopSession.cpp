@@ -5,49 +5,54 @@
 
 namespace orvanta::test {
 
-DesktopSession DesktopSession::load(Desktop desktop)
+DesktopSession DesktopSession::gnome()
 {
-    const char *variable = desktop == Desktop::gnome ? "ORVANTA_TEST_GNOME_ENV" : "ORVANTA_TEST_KDE_ENV";
-    const QString path = qEnvironmentVariable(variable);
-    if (path.isEmpty()) {
-        DesktopSession missing;
-        missing.m_missingReason = QStringLiteral("%1 is not set: run through scripts/test, which starts the %2 session")
-                                      .arg(QLatin1String(variable),
-                                           desktop == Desktop::gnome ? QStringLiteral("GNOME") : QStringLiteral("KDE"));
-        return missing;
-    }
-    return fromFile(path);
+    return DesktopSession(qEnvironmentVariable("ORVANTA_TEST_GNOME_ENV"), QStringLiteral("GNOME"));
 }
 
-DesktopSession DesktopSession::fromFile(const QString &path)
+DesktopSession DesktopSession::kde()
 {
-    DesktopSession session;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        session.m_missingReason = QStringLiteral("the session's env file %1 cannot be read").arg(path);
-        return session;
-    }
+    return DesktopSession(qEnvironmentVariable("ORVANTA_TEST_KDE_ENV"), QStringLiteral("KDE"));
+}
+
+DesktopSession::DesktopSession(QString envFile, QString name) : m_envFile(std::move(envFile)), m_name(std::move(name))
+{
+    if (m_envFile.isEmpty())
+        return;
+    QFile file(m_envFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || equals <= 0)
+        const qsizetype equals = line.indexOf(u'=');
+        if (line.isEmpty() || line.startsWith(u'#') || equals <= 0)
             continue;
-        session.m_values.insert(line.left(equals), line.mid(equals + 1));
+        m_values.insert(line.left(equals), line.mid(equals + 1));
     }
-    session.m_present = true;
-    return session;
+    m_present = !m_values.isEmpty();
 }
 
-QString DesktopSession::value(const QString &name) const
+QString DesktopSession::missingReason() const
 {
-    return m_values.value(name);
+    if (m_envFile.isEmpty())
+        return QStringLiteral("needs the headless %1 session that scripts/test starts (no env file named)").arg(m_name);
+    return QStringLiteral("needs the headless %1 session that scripts/test starts (%2 is missing or empty)")
+        .arg(m_name, m_envFile);
 }
 
 QProcessEnvironment DesktopSession::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : m_values.keys())
-        env.insert(name, m_values.value(name));
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        env.insert(it.key(), it.value());
+    return env;
+}
+
+QProcessEnvironment DesktopSession::fileEnvironment() const
+{
+    QProcessEnvironment env;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        env.insert(it.key(), it.value());
     return env;
 }
 
@@ -61,14 +66,14 @@ QString DesktopSession::waylandSocket() const
 
 QProcessEnvironment DesktopSession::programVariables() const
 {
-    QProcessEnvironment variables = m_values;
+    QProcessEnvironment variables = fileEnvironment();
     variables.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     if (variables.contains(QStringLiteral("WAYLAND_DISPLAY")))
         variables.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandSocket());
     return variables;
 }
 
-bool DesktopSession::required()
+bool DesktopSession::isCi()
 {
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
