@@ -9,13 +9,13 @@
 
 #include <QPoint>
 #include <QString>
-#include <QVariantList>
 
 #include <memory>
 
 namespace orvanta::test {
 
 class KWinFakeInput;
+class RemoteDesktopInput;
 
 class DesktopPointer
 {
@@ -25,19 +25,16 @@ public:
     DesktopPointer(const DesktopPointer &) = delete;
     DesktopPointer &operator=(const DesktopPointer &) = delete;
 
-    bool isReady() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
+    bool isReady() const;
+    QString error() const;
 
     bool moveTo(QPoint global);
     bool click(QPoint global);
     bool tapShift();
 
 private:
-    bool call(const QString &method, const QVariantList &args);
-
     std::unique_ptr<KWinFakeInput> m_kwin;
-    QString m_bus;
-    QString m_session;
+    std::unique_ptr<RemoteDesktopInput> m_mutter;
     QString m_error;
 };
 

@@ -29,6 +29,13 @@ using namespace orvanta;
 using namespace orvanta::test;
 using namespace std::chrono_literals;
 
+// Qt keeps what it sets up for each pointer device of the X server to the end of the process, and
+// XWayland announces its devices to every client.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QXcbConnection::xi2SetupSlavePointerDevice\n";
+}
+
 namespace {
 
 const DesktopSession::Desktop kDesktop = QLatin1String(ORVANTA_TEST_DESKTOP) == QLatin1String("kde")

@@ -3,7 +3,8 @@
 // What a floating tool panel needs of the window system beyond Qt's flags: presence on every
 // desktop, no taskbar or pager entry, an input shape so clicks outside its painted part reach the
 // windows beneath, a bounding shape where nothing can be translucent, contents that keep their
-// place while the window resizes about its centre, and whether a compositing manager runs. On X11 through xcb; elsewhere every call does nothing and reports false.
+// place while the window resizes about its centre, and whether a compositing manager runs. On X11
+// through xcb; elsewhere every call does nothing and reports false.
 
 #include <QPainterPath>
 
