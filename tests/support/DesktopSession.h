@@ -44,6 +44,7 @@ public:
 
     // Set CI=true: a missing session fails the test instead of skipping it.
     static bool isCi();
+    static bool required() { return isCi(); }
 
 private:
     QString m_envFile;
@@ -63,3 +64,4 @@ private:
             GTEST_SKIP() << (session).missingReason().toStdString();                                               \
         }                                                                                                          \
     } while (false)
+#define ORVANTA_REQUIRE_DESKTOP(session) ORVANTA_REQUIRE_DESKTOP_SESSION(session)
