@@ -11,17 +11,25 @@
 // desktop; GNOME runs the program's keybinding, `orvanta --hotkey trigger`, which hands the press
 // over. Both modes also time that handover alone: from the start of `orvanta --hotkey stop` to the
 // running program's handler.
+// hotkey_to_sound_bench kde: the same in the headless KDE Plasma session of scripts/bench: the
+// selection in a GTK window native on Wayland, the trigger pressed through KWin's fake input and
+// reported by kglobalaccel, the selection read through data-control.
 
 #include "../BenchProgram.h"
 
 #include "DesktopSession.h"
 #include "FakeSpeechServer.h"
 #include "GtkSelectionWindow.h"
+#include "KWinFakeInput.h"
 #include "RemoteDesktopInput.h"
 #include "SinkMonitor.h"
 #include "account/KeychainHelper.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/secrets/LibsecretStore.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -62,6 +70,8 @@ const QString kSelection = QStringLiteral("How quickly does this sentence begin 
 constexpr int kWarmUpAttempts = 10;
 constexpr auto kHandOverWait = 2s;
 constexpr int kCommandRuns = 20;
+// Alt+Super+D as kglobalaccel stores it.
+constexpr int kTriggerKey = 0x08000000 | 0x10000000 | 0x44;
 
 double msBetween(Steady::time_point a, Steady::time_point b)
 {
@@ -99,23 +109,61 @@ std::optional<std::int64_t> lastHandOver(const QByteArray &stderrText, const QBy
     return at;
 }
 
+// The trigger through KWin's fake input: the moment KWin has taken the D key's press.
+std::int64_t pressTrigger(test::KWinFakeInput &input)
+{
+    const auto super = *test::KWinFakeInput::evdevCode("super");
+    const auto alt = *test::KWinFakeInput::evdevCode("alt");
+    const auto d = *test::KWinFakeInput::evdevCode("d");
+    input.key(super, true);
+    input.key(alt, true);
+    input.key(d, true);
+    const std::int64_t pressed = test::nowNs();
+    input.key(d, false);
+    input.key(alt, false);
+    input.key(super, false);
+    return pressed;
+}
+
+bool triggerIsSet(const QDBusConnection &bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
+        QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("shortcut"));
+    call.setArguments({ QStringList { QStringLiteral("orvanta"), QStringLiteral("trigger"), QString(), QString() } });
+    const QDBusMessage reply = bus.call(call);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && qdbus_cast<QList<int>>(reply.arguments().constFirst()) == QList<int> { kTriggerKey };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const bool gnome = argc > 1 && std::strcmp(argv[1], "gnome") == 0;
-    const test::DesktopSession session = test::DesktopSession::gnome();
+    const bool kde = argc > 1 && std::strcmp(argv[1], "kde") == 0;
+    const test::DesktopSession session = kde ? test::DesktopSession::kde() : test::DesktopSession::gnome();
+    if ((gnome || kde) && !session.isPresent()) {
+        std::fprintf(stderr, "%s\n", qPrintable(session.missingReason()));
+        return 1;
+    }
     if (gnome) {
-        if (!session.isPresent()) {
-            std::fprintf(stderr, "%s\n", qPrintable(session.missingReason()));
-            return 1;
-        }
         // A program of that session: its bus and keyring, its XWayland display.
         const QProcessEnvironment env = session.fileEnvironment();
         for (const QString &name : env.keys())
             qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
     }
     QCoreApplication app(argc, argv);
+    std::unique_ptr<test::KWinFakeInput> kwin;
+    if (kde) {
+        // The program and its key live on the session's bus, with the session's keyring.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toUtf8());
+        kwin = std::make_unique<test::KWinFakeInput>(session.waylandSocket().toStdString());
+        // The seat gets its keyboard with the first key from it.
+        if (!kwin->isReady() || !kwin->pressCombination("shift")) {
+            std::fprintf(stderr, "KWin offers no fake input\n");
+            return 1;
+        }
+    }
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display: run through scripts/bench hotkey_to_sound\n");
@@ -131,7 +179,7 @@ int main(int argc, char **argv)
     }
 
     test::FakeSpeechServer speech;
-    QProcessEnvironment extra;
+    QProcessEnvironment extra = kde ? session.programVariables() : QProcessEnvironment();
     extra.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
     if (gnome) {
         // The session's folders: GNOME's commands find the program's socket there.
@@ -158,16 +206,27 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (kde) {
+        const QDBusConnection bus = QDBusConnection::connectToBus(
+            session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("kde"));
+        if (!spinUntil([&] { return triggerIsSet(bus); }, 20s)) {
+            std::fprintf(stderr, "the trigger is not set in kglobalaccel:\n%s\n", program.stderrText().constData());
+            return 1;
+        }
+    }
+
     QProcess field;
     std::unique_ptr<test::GtkSelectionWindow> waylandField;
-    std::unique_ptr<test::RemoteDesktopInput> input;
-    if (gnome) {
+    std::unique_ptr<test::RemoteDesktopInput> remoteDesktop;
+    if (gnome || kde) {
         waylandField = std::make_unique<test::GtkSelectionWindow>(QStringLiteral(GTK_SELECTION_WINDOW), kSelection,
                                                                    session.environment());
-        input = std::make_unique<test::RemoteDesktopInput>(session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
-        if (!waylandField->waitUntilReady() || !input->isReady()) {
-            std::fprintf(stderr, "the Wayland window or the remote desktop is not there: %s\n",
-                         qPrintable(input->error()));
+        if (gnome)
+            remoteDesktop
+                = std::make_unique<test::RemoteDesktopInput>(session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        if (!waylandField->waitUntilReady() || (remoteDesktop && !remoteDesktop->isReady())) {
+            std::fprintf(stderr, "the Wayland window or the remote desktop is not there: %s %s\n",
+                         qPrintable(waylandField->errors()), remoteDesktop ? qPrintable(remoteDesktop->error()) : "");
             return 1;
         }
     } else {
@@ -183,10 +242,12 @@ int main(int argc, char **argv)
                                            test::RemoteDesktopInput::keysym(QStringLiteral("Alt_L")),
                                            test::RemoteDesktopInput::keysym(QStringLiteral("d"))};
     const auto press = [&]() -> std::int64_t {
+        if (kde)
+            return pressTrigger(*kwin);
         if (!gnome)
             return pressTrigger(display);
         const std::int64_t at = test::nowNs();
-        input->chord(chord);
+        remoteDesktop->chord(chord);
         return at;
     };
     if (gnome) {
@@ -226,7 +287,8 @@ int main(int argc, char **argv)
                                          startBytes = Steady::now();
                                  });
         spinUntil([] { return false; }, 300ms); // silence before the press
-        const bool copies = XGetSelectionOwner(display, XA_PRIMARY) == None;
+        // No synthetic copy is ever sent in a Wayland session.
+        const bool copies = !gnome && !kde && XGetSelectionOwner(display, XA_PRIMARY) == None;
         const std::int64_t pressed = press();
         const std::optional<std::int64_t> sound = monitor.firstLoud(pressed, kSoundThreshold, kListenWindow);
         if (!sound) {
@@ -271,13 +333,15 @@ int main(int argc, char **argv)
     XCloseDisplay(display);
 
     std::printf("%s: trigger press to first sound, %zu runs: median %.1f ms, worst %.1f ms\n",
-                gnome ? "GNOME Wayland (custom keybinding)" : "X11 (key grab)", totals.size(),
+                gnome ? "GNOME Wayland (custom keybinding)"
+                      : kde ? "KDE Plasma on Wayland (kwin_wayland, kglobalaccel, data-control)" : "X11 (key grab)",
+                totals.size(),
                 median(totals), worst(totals));
     std::printf("selection read from the PRIMARY selection in %zu runs, by a synthetic copy (%.0f ms wait) in %d\n",
                 totals.size() - std::size_t(copiedRuns), copyWaitMs, copiedRuns);
     std::printf("own overhead (minus the fake's first %zu bytes and any copy wait): median %.1f ms, worst %.1f ms "
                 "(target under %d ms)\n",
-                kStartBytes, median(overheads), worst(overheads), gnome ? 30 : 50);
+                kStartBytes, median(overheads), worst(overheads), (gnome || kde) ? 30 : 50);
     std::printf("orvanta --hotkey start to the running program's handler, %zu runs: median %.1f ms, worst %.1f ms\n",
                 handOvers.size(), median(handOvers), worst(handOvers));
     return 0;

@@ -38,6 +38,13 @@ bool TextCaptureManager::requestAccessibilityPermission()
     return checkAccessibilityPermission();
 }
 
+bool TextCaptureManager::readsEveryProgram() const
+{
+    if (!SyntheticKeyboard::isWaylandSession())
+        return checkAccessibilityPermission();
+    return m_selection.readsWaylandWindows();
+}
+
 Task<std::optional<QString>> TextCaptureManager::captureSelectedText()
 {
     // Two captures at once would save each other's cleared clipboard.

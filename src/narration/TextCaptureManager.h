@@ -49,6 +49,9 @@ public:
     bool checkAccessibilityPermission() const;
     // The same check: X11 has no permission to ask the user for.
     bool requestAccessibilityPermission();
+    // Whether every program's selection can be read, not only that of programs running through X11
+    // (which is all that some Wayland compositors let an X11 client read).
+    bool readsEveryProgram() const;
 
     // The selected text, raw (neither trimmed nor tested for emptiness), or absent: no way to read
     // it, nothing selected, an owner that did not answer, or nothing copied in time. Runs on the main thread's event loop, which

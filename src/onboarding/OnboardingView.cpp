@@ -5,6 +5,7 @@
 #include "shell/AccessibilitySettings.h"
 #include "shell/HotkeyManager.h"
 #include "narration/SpeechManager.h"
+#include "narration/TextCaptureManager.h"
 #include "onboarding/CapsuleButton.h"
 #include "ui/GlowingIcon.h"
 #include "onboarding/OnboardingLook.h"
@@ -55,7 +56,8 @@ OnboardingView::Environment OnboardingView::sharedEnvironment()
 {
     return Environment { OnboardingViewModel::sharedServices(), HotkeyManager::shared(),
         FloatingWidgetViewModel::shared(), FloatingWindowController::shared(), Clock::system(), Scheduler::system(),
-        [] { openAccessibilitySettings(); }, isWaylandSession() };
+        [] { openAccessibilitySettings(); },
+        isWaylandSession() && !TextCaptureManager::shared().readsEveryProgram() };
 }
 
 OnboardingView::OnboardingView(QWidget *parent) : OnboardingView(sharedEnvironment(), parent)
@@ -477,10 +479,11 @@ void OnboardingView::refresh()
     m_grantPermission->setVisible(!granted);
     QString note;
     if (!granted)
-        note = QStringLiteral("Reading the selection needs an X11 session. Under Wayland, only programs that run "
-                              "through X11 can be read. Without it, the shortcut cannot read text from other apps.");
-    else if (m_env.waylandSession)
-        note = QStringLiteral("This is a Wayland session: only programs that run through X11 can be read.");
+        note = QStringLiteral("The selection cannot be read in this session. It can on X11 desktops, and under "
+                              "Wayland on GNOME, KDE Plasma and desktops with wlr data-control (such as sway). "
+                              "Without it, the shortcut cannot read text from other apps.");
+    else if (m_env.x11ProgramsOnly)
+        note = QStringLiteral("On this Wayland desktop only programs that run through X11 can be read.");
     m_permissionNote->setText(note);
     m_permissionNote->setVisible(!note.isEmpty());
     m_continueWithout->setVisible(!granted);

@@ -44,8 +44,8 @@ public:
         Scheduler &scheduler;
         // "Grant Permission": checks again and explains what reading the selection needs here.
         std::function<void()> requestPermission;
-        // Under Wayland only programs that run through X11 can be read.
-        bool waylandSession = false;
+        // On this Wayland desktop only programs that run through X11 can be read.
+        bool x11ProgramsOnly = false;
     };
 
     // On the process-wide services; obtaining the hotkey manager registers the shortcuts.

@@ -7,13 +7,14 @@
 
 namespace orvanta {
 
-QString accessibilityExplanation(bool selectionReadable, bool waylandSession)
+QString accessibilityExplanation(bool selectionReadable, bool waylandSession, bool everyProgram)
 {
-    QString text = QStringLiteral("Orvanta reads the text you select in other programs. On Linux this needs an X11 "
-                                  "session with the XTest extension; there is no permission to grant.");
-    if (waylandSession)
-        text += QStringLiteral("\n\nThis is a Wayland session: only programs that run through X11 (XWayland) can be "
-                               "read. To read every program, log in to an X11 (Xorg) session.");
+    QString text = QStringLiteral("Orvanta reads the text you select in other programs; there is no permission to "
+                                  "grant. It reads every program on X11 desktops, and under Wayland on GNOME, KDE "
+                                  "Plasma and other desktops that offer the wlr data-control protocol (such as sway).");
+    if (waylandSession && selectionReadable && !everyProgram)
+        text += QStringLiteral("\n\nThis Wayland desktop lets Orvanta read only programs that run through X11 "
+                               "(XWayland). To read every program, log in to an X11 (Xorg) session.");
     text += selectionReadable ? QStringLiteral("\n\nSelection reading is available.")
                               : QStringLiteral("\n\nSelection reading is not available in this session.");
     return text;
@@ -27,14 +28,15 @@ bool isWaylandSession()
 
 void openAccessibilitySettings()
 {
-    const bool readable = TextCaptureManager::shared().requestAccessibilityPermission();
+    TextCaptureManager &capture = TextCaptureManager::shared();
+    const bool readable = capture.requestAccessibilityPermission();
     static QPointer<QMessageBox> box;
     if (!box) {
         box = new QMessageBox(
             QMessageBox::Information, QStringLiteral("Selection Reading"), QString(), QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
     }
-    box->setText(accessibilityExplanation(readable, isWaylandSession()));
+    box->setText(accessibilityExplanation(readable, isWaylandSession(), capture.readsEveryProgram()));
     box->show();
     box->raise();
     box->activateWindow();

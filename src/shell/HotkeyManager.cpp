@@ -17,7 +17,10 @@ namespace {
 using Shortcut = HotkeyManager::Shortcut;
 
 struct ShortcutInfo {
+    // The name `orvanta --hotkey NAME` takes, and the desktop's shortcut services keep the action under.
     const char *commandName;
+    // The action's name in the desktop's shortcut settings.
+    const char *title;
     const char *keyCodeKey;
     const char *modifiersKey;
     HotkeyKey defaultKey;
@@ -29,20 +32,27 @@ const ShortcutInfo &info(Shortcut shortcut)
 {
     using M = HotkeyManager;
     static const std::array<ShortcutInfo, HotkeyManager::kShortcutCount> table = { {
-        { "trigger", M::kKeyCodeKey, M::kModifiersKey, M::defaultKey, &M::currentKeyChanged,
-            &M::currentModifiersChanged },
-        { "play-pause", M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e, &M::playPauseKeyChanged,
-            &M::playPauseModifiersChanged },
-        { "stop", M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged,
+        { "trigger", "Read the selection aloud", M::kKeyCodeKey, M::kModifiersKey, M::defaultKey,
+            &M::currentKeyChanged, &M::currentModifiersChanged },
+        { "play-pause", "Play or pause", M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e,
+            &M::playPauseKeyChanged, &M::playPauseModifiersChanged },
+        { "stop", "Stop", M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged,
             &M::stopModifiersChanged },
-        { "skip-back", M::kSkipBackKeyCodeKey, M::kSkipBackModifiersKey, HotkeyKey::w, &M::skipBackKeyChanged,
-            &M::skipBackModifiersChanged },
-        { "skip-forward", M::kSkipForwardKeyCodeKey, M::kSkipForwardModifiersKey, HotkeyKey::r,
-            &M::skipForwardKeyChanged, &M::skipForwardModifiersChanged },
-        { "cycle-speed", M::kCycleSpeedKeyCodeKey, M::kCycleSpeedModifiersKey, HotkeyKey::t, &M::cycleSpeedKeyChanged,
-            &M::cycleSpeedModifiersChanged },
+        { "skip-back", "Skip back 5 seconds", M::kSkipBackKeyCodeKey, M::kSkipBackModifiersKey, HotkeyKey::w,
+            &M::skipBackKeyChanged, &M::skipBackModifiersChanged },
+        { "skip-forward", "Skip forward 5 seconds", M::kSkipForwardKeyCodeKey, M::kSkipForwardModifiersKey,
+            HotkeyKey::r, &M::skipForwardKeyChanged, &M::skipForwardModifiersChanged },
+        { "cycle-speed", "Change the speed", M::kCycleSpeedKeyCodeKey, M::kCycleSpeedModifiersKey, HotkeyKey::t,
+            &M::cycleSpeedKeyChanged, &M::cycleSpeedModifiersChanged },
     } };
     return table[std::size_t(shortcut)];
+}
+
+// The action a shortcut's registration serves.
+HotkeyAction action(Shortcut shortcut)
+{
+    const ShortcutInfo &about = info(shortcut);
+    return { QLatin1String(about.commandName), QString::fromLatin1(about.title) };
 }
 
 // A stored unsigned number no larger than max: an integer, or the digits the settings file keeps it as.
@@ -273,8 +283,7 @@ void HotkeyManager::update(Shortcut shortcut, HotkeyKey key, Modifiers modifiers
     // The new grab is taken before the old one is dropped; the service counts them, so an unchanged
     // combination stays grabbed.
     const std::optional<int> previous = slot.registration;
-    slot.registration
-        = m_service.registerNamedHotkey(key.carbonCode(), serviceModifiers(modifiers), QLatin1String(about.commandName));
+    slot.registration = m_service.registerHotkey(key.carbonCode(), serviceModifiers(modifiers), action(shortcut));
     if (previous)
         m_service.unregisterHotkey(*previous);
     setRegistered(shortcut, m_service.isRegistered(*slot.registration));

@@ -56,12 +56,14 @@ FloatingWidgetAccessible::~FloatingWidgetAccessible()
 {
     for (const QMetaObject::Connection &c : m_connections)
         QObject::disconnect(c);
-    // At exit Qt's cache deletes every interface in no set order: a part it took already is gone.
+    // At the program's end Qt's cache deletes every interface in any order: a part it deleted first is
+    // no longer registered and is not touched.
     for (int i = 0; i < FloatingWidgetItemAccessible::kSlotCount; ++i) {
-        if (!QAccessible::accessibleInterface(m_ids[std::size_t(i)]))
+        const QAccessible::Id id = m_ids[std::size_t(i)];
+        if (!QAccessible::accessibleInterface(id))
             continue;
         m_parts[std::size_t(i)]->detach();
-        QAccessible::deleteAccessibleInterface(m_ids[std::size_t(i)]);
+        QAccessible::deleteAccessibleInterface(id);
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(GnomeHotkeyServiceTest, ARegistrationIsAnEntryOfItsOwnBesideTheUsersAndGo
     GnomeHotkeyService service;
     const QString path = GnomeHotkeyService::pathFor(QStringLiteral("trigger"));
 
-    const auto id = service.registerNamedHotkey(kD, kAltSuper, QStringLiteral("trigger"));
+    const auto id = service.registerHotkey(kD, kAltSuper, {QStringLiteral("trigger"), QStringLiteral("Read")});
     EXPECT_TRUE(service.isRegistered(id));
     EXPECT_EQ(m_settings.customKeybindings(), QStringList({kUserPath, path}));
     EXPECT_EQ(m_settings.customKeybindingBinding(path), QStringLiteral("<Alt><Super>d"));
@@ -62,7 +62,7 @@ TEST_F(GnomeHotkeyServiceTest, ARegistrationIsAnEntryOfItsOwnBesideTheUsersAndGo
     EXPECT_EQ(m_settings.customKeybindingBinding(kUserPath), QStringLiteral("<Control><Alt>j"));
 
     // Recording a new combination registers it before the old registration goes: the entry stays.
-    const auto again = service.registerNamedHotkey(kD, kHotkeyControl | kHotkeyShift, QStringLiteral("trigger"));
+    const auto again = service.registerHotkey(kD, kHotkeyControl | kHotkeyShift, {QStringLiteral("trigger"), QStringLiteral("Read")});
     service.unregisterHotkey(id);
     EXPECT_EQ(m_settings.customKeybindingBinding(path), QStringLiteral("<Shift><Control>d"));
     EXPECT_EQ(m_settings.customKeybindings(), QStringList({kUserPath, path}));
@@ -91,7 +91,7 @@ TEST_F(GnomeHotkeyServiceTest, CombinationsTheDesktopHoldsAreNotRegistered)
         {0x0E, kAltSuper, true, "free"},
     };
     for (const Case &c : cases) {
-        const auto id = service.registerNamedHotkey(c.code, c.modifiers, QStringLiteral("case"));
+        const auto id = service.registerHotkey(c.code, c.modifiers, {QStringLiteral("case"), QStringLiteral("Case")});
         EXPECT_EQ(service.isRegistered(id), c.registered) << c.why;
         EXPECT_EQ(m_settings.customKeybindings().contains(GnomeHotkeyService::pathFor(QStringLiteral("case"))),
                   c.registered)
@@ -105,7 +105,7 @@ TEST_F(GnomeHotkeyServiceTest, RecordingEmptiesTheBindingsAndResumingWritesThemA
     ORVANTA_REQUIRE_DESKTOP_SESSION(m_session);
     GnomeHotkeyService service;
     const QString path = GnomeHotkeyService::pathFor(QStringLiteral("stop"));
-    service.registerNamedHotkey(0x0C, kAltSuper, QStringLiteral("stop"));
+    service.registerHotkey(0x0C, kAltSuper, {QStringLiteral("stop"), QStringLiteral("Stop")});
     service.suspend();
     EXPECT_EQ(m_settings.customKeybindingBinding(path), QString());
     EXPECT_TRUE(m_settings.customKeybindings().contains(path));

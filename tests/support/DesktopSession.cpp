@@ -1,5 +1,6 @@
 #include "DesktopSession.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace orvanta::test {
@@ -53,6 +54,23 @@ QProcessEnvironment DesktopSession::fileEnvironment() const
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         env.insert(it.key(), it.value());
     return env;
+}
+
+QString DesktopSession::waylandSocket() const
+{
+    const QString display = value(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display.isEmpty() || QDir::isAbsolutePath(display))
+        return display;
+    return QDir(value(QStringLiteral("XDG_RUNTIME_DIR"))).filePath(display);
+}
+
+QProcessEnvironment DesktopSession::programVariables() const
+{
+    QProcessEnvironment variables = fileEnvironment();
+    variables.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (variables.contains(QStringLiteral("WAYLAND_DISPLAY")))
+        variables.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandSocket());
+    return variables;
 }
 
 bool DesktopSession::isCi()

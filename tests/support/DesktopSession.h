@@ -14,9 +14,12 @@ namespace orvanta::test {
 class DesktopSession
 {
 public:
+    enum class Desktop { gnome, kde };
+
     // The sessions scripts/test starts, from ORVANTA_TEST_GNOME_ENV and ORVANTA_TEST_KDE_ENV.
     static DesktopSession gnome();
     static DesktopSession kde();
+    static DesktopSession load(Desktop desktop) { return desktop == Desktop::kde ? kde() : gnome(); }
 
     // The session described by this file; absent when there is no such file.
     explicit DesktopSession(QString envFile, QString name = QStringLiteral("desktop"));
@@ -33,9 +36,15 @@ public:
     QProcessEnvironment environment() const;
     // Only the file's values.
     QProcessEnvironment fileEnvironment() const;
+    // WAYLAND_DISPLAY as an absolute socket path, usable from any XDG_RUNTIME_DIR.
+    QString waylandSocket() const;
+    // The session's variables alone, for a program given a runtime folder of its own: XDG_RUNTIME_DIR
+    // left out and WAYLAND_DISPLAY the absolute socket path.
+    QProcessEnvironment programVariables() const;
 
     // Set CI=true: a missing session fails the test instead of skipping it.
     static bool isCi();
+    static bool required() { return isCi(); }
 
 private:
     QString m_envFile;
@@ -55,3 +64,4 @@ private:
             GTEST_SKIP() << (session).missingReason().toStdString();                                               \
         }                                                                                                          \
     } while (false)
+#define ORVANTA_REQUIRE_DESKTOP(session) ORVANTA_REQUIRE_DESKTOP_SESSION(session)

@@ -1,6 +1,7 @@
 // The panel on a real X server with a window manager: present on every desktop without taskbar or
-// pager entries, never taking the focus from the application being read, and letting clicks outside
-// the pill through to the window beneath. openbox is started here when no window manager runs.
+// pager entries, never taking the focus from the application being read, letting clicks outside
+// the pill through to the window beneath, and with a window that follows the pill while the pill
+// stays put on screen. openbox is started here when no window manager runs.
 
 #include "NoKeyboard.h"
 #include "NoSelection.h"
@@ -19,7 +20,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstring>
 #include <memory>
+#include <set>
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -58,6 +61,24 @@ QString findVisible(const QString &windowClass)
     return run(QStringLiteral("xdotool"),
                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), windowClass})
         .section(QLatin1Char('\n'), 0, 0);
+}
+
+// The window's place and size as the X server has them.
+QRect serverGeometry(std::uint32_t id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    auto field = [&](const char *name) {
+        const qsizetype at = info.indexOf(QLatin1String(name));
+        return at < 0 ? -1 : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+// Moves the pointer there without clicking.
+void pointTo(QPoint global)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    drainEvents();
 }
 
 // Moves the pointer and clicks there with the X test extension, as a user's hand would.
@@ -117,6 +138,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(PanelWindow::isAvailable()) << "needs the X11 platform";
+        // Away from where the panel shows: a pointer left on the pill by a test before would open it.
+        pointTo(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5));
         m_viewModel = std::make_unique<FloatingWidgetViewModel>(speech(), m_capture, m_time);
         m_controller = std::make_unique<FloatingWindowController>(*m_viewModel, m_time, m_time);
     }
@@ -145,7 +168,22 @@ protected:
             drainEvents();
         }
     }
-    QPoint globalOf(QPointF local) { return panel().mapToGlobal(local.toPoint()); }
+    // Where a point of the view (panel coordinates) is on screen.
+    QPoint globalOf(QPointF local) { return m_controller->view().mapToGlobal(local.toPoint()); }
+    // Waits until the X server has the window where the controller asked for it, and returns it.
+    QRect settledGeometry()
+    {
+        const QRect wanted(m_controller->panelOrigin() + m_controller->windowBounds().topLeft(),
+                           m_controller->windowBounds().size());
+        QRect got;
+        spinUntil([&] {
+            drainEvents();
+            got = serverGeometry(panelId());
+            return got == wanted;
+        });
+        EXPECT_EQ(got, wanted) << "the window is not where it was asked to be";
+        return got;
+    }
 
     test::NoKeyboard m_keyboard;
     NoSelection m_selection;
@@ -220,8 +258,10 @@ TEST_F(FloatingPanelX11, ClicksOutsideThePillReachTheWindowBeneath)
     auto &view = m_controller->view();
     const QRectF pill = view.pillRect();
 
-    // Just beside the pill, and in the panel's far corner: both go through.
-    const QPointF outside[] = {{pill.right() + 6, pill.center().y()}, {3, 3}};
+    // Just beside the pill (inside the window, which also holds the shadow), in the window's corner,
+    // and in the panel's far corner (outside the window): all go through.
+    const QPointF windowCorner = QPointF(m_controller->windowBounds().topLeft()) + QPointF(1, 1);
+    const QPointF outside[] = {{pill.right() + 3, pill.center().y()}, windowCorner, {3, 3}};
     int expected = 0;
     for (const QPointF local : outside) {
         SCOPED_TRACE(testing::Message() << "at " << local.x() << "," << local.y());
@@ -270,4 +310,58 @@ TEST_F(FloatingPanelX11, TheCardStaysOpenBehindItsOwnMenuAndAGrowingPillOpensUnd
     settle();
     EXPECT_TRUE(m_viewModel->isExpanded()) << "the pointer is still on the card";
     speech().stop();
+}
+
+TEST_F(FloatingPanelX11, TheWindowFollowsThePillThroughOpenAndCloseAndThePillStaysPut)
+{
+    showPanel();
+    settle();
+    auto &view = m_controller->view();
+    const QPointF pillCentre = QPointF(m_controller->panelOrigin()) + view.pillRect().center();
+    std::set<std::pair<int, int>> sizes;
+    // At each step: the window the X server has holds the pill drawn now and its shadow, and the
+    // pill's centre on screen is where it was at the start.
+    auto check = [&](const char *phase, int step) {
+        SCOPED_TRACE(testing::Message() << phase << " step " << step);
+        const QRect window = settledGeometry();
+        const QRectF pill = view.pillRect();
+        const QRectF onScreen = pill.translated(QPointF(window.topLeft() - m_controller->windowBounds().topLeft()));
+        const double shadow = view.shadowRadius() + 4;
+        EXPECT_TRUE(QRectF(window).contains(onScreen.adjusted(-shadow, -shadow, shadow, shadow)))
+            << "the window does not hold the pill and its shadow";
+        EXPECT_NEAR(onScreen.center().x(), pillCentre.x(), 0.01);
+        EXPECT_NEAR(onScreen.center().y(), pillCentre.y(), 0.01);
+        sizes.insert({window.width(), window.height()});
+    };
+    const QRect collapsed = settledGeometry();
+    check("collapsed", 0);
+    // Only as big as the pill and its shadow, not the whole panel.
+    EXPECT_LT(collapsed.width(), 100);
+    EXPECT_LT(collapsed.height(), 40);
+
+    // Off the centre, where a test before may have left Qt's last known pointer position (Qt drops
+    // a move that does not change it).
+    pointTo(globalOf(view.pillRect().center() + QPointF(3, 1)));
+    ASSERT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); })) << "hovering the pill did not count";
+    for (int step = 1; step <= 40; ++step) {
+        m_time.advance(20ms);
+        drainEvents();
+        check("opening", step);
+    }
+    ASSERT_TRUE(view.sequencer().contentVisible());
+    const QRect open = settledGeometry();
+    EXPECT_GT(open.width(), collapsed.width());
+    EXPECT_LT(open.width(), view.width()) << "the open card's window is the whole panel";
+
+    pointTo(QPoint(pillCentre.toPoint().x(), pillCentre.toPoint().y() + 300));
+    ASSERT_TRUE(spinUntil([&] { return !m_viewModel->isHovered(); }));
+    const std::size_t before = sizes.size();
+    for (int step = 1; step <= 60; ++step) {
+        m_time.advance(20ms);
+        drainEvents();
+        check("closing", step);
+    }
+    EXPECT_FALSE(view.sequencer().pillExpanded());
+    EXPECT_GT(sizes.size(), before + 1) << "the window did not follow the card as it shrank";
+    EXPECT_EQ(settledGeometry(), collapsed);
 }

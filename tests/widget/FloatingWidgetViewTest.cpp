@@ -452,7 +452,7 @@ TEST_F(WidgetTest, TheControllerFollowsTheSignInStateWithoutMovingAShownPanel)
     EXPECT_TRUE(controller.isWidgetShown());
     const QPoint placed = panel.pos();
 
-    panel.move(placed + QPoint(-200, 300)); // the user moved it
+    Q_EMIT controller.view().dragMoved(QPoint(-200, 300)); // the user moved it
     controller.applyAuthState(AuthState::signedIn(QStringLiteral("reader@example.com")));
     controller.applyAuthState(AuthState::unknown());
     EXPECT_EQ(panel.pos(), placed + QPoint(-200, 300)) << "a repeated signedIn moved the panel back";
@@ -463,10 +463,74 @@ TEST_F(WidgetTest, TheControllerFollowsTheSignInStateWithoutMovingAShownPanel)
     EXPECT_TRUE(controller.isWidgetShown());
     EXPECT_EQ(panel.pos(), placed) << "signing in again places it anew";
 
-    panel.move(placed + QPoint(10, 10));
+    Q_EMIT controller.view().dragMoved(QPoint(10, 10));
     controller.showWidget();
     EXPECT_EQ(panel.pos(), placed) << "showWidget() always places it";
     EXPECT_FALSE(panel.isActiveWindow());
+}
+
+TEST(FloatingWindowControllerBounds, ThePillAndItsShadowAboutThePanelsCentre)
+{
+    // Reach past the pill: shadow radius + the shadow's offset (4) + 2 of antialiasing.
+    struct Case
+    {
+        QSizeF pill;
+        double shadow;
+        QSize panel;
+        QRect bounds;
+    };
+    const Case cases[] = {
+        {{64, 10}, 4, {340, 140}, {128, 55, 84, 30}},     // the idle capsule
+        {{80, 40}, 4, {340, 140}, {120, 40, 100, 60}},    // the active capsule
+        {{63.4, 9.2}, 4, {341, 141}, {128, 55, 85, 31}},  // fractions round outwards, odd panels stay centred
+        {{300, 130}, 12, {340, 140}, {2, 0, 336, 140}},   // never past the panel
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pill.width() << "x" << c.pill.height() << " in " << c.panel.width());
+        const QRect bounds = FloatingWindowController::boundsFor(c.pill, c.shadow, c.panel);
+        EXPECT_EQ(bounds, c.bounds);
+        // Symmetric: a change of size keeps the centre.
+        EXPECT_EQ(bounds.left() + bounds.right() + 1, c.panel.width());
+        EXPECT_EQ(bounds.top() + bounds.bottom() + 1, c.panel.height());
+    }
+}
+
+TEST_F(WidgetTest, ThePanelsWindowHoldsThePillWhereverItIsDrawn)
+{
+    FloatingWindowController controller(viewModel(), m_time, m_time);
+    controller.showWidget();
+    FloatingWidgetView &view = controller.view();
+    QWidget &window = *controller.panel();
+    const QPointF pillCentre = view.mapToGlobal(view.pillRect().center());
+    auto check = [&](int step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        const QRectF pill = view.pillRect();
+        const QRect onScreen = QRect(view.mapToGlobal(pill.topLeft().toPoint()), pill.size().toSize());
+        EXPECT_TRUE(window.geometry().contains(onScreen)) << "the window cut the pill";
+        EXPECT_EQ(view.mapToGlobal(pill.center()), pillCentre) << "the pill moved on screen";
+        EXPECT_EQ(window.geometry(), QRect(controller.panelOrigin() + controller.windowBounds().topLeft(),
+                                           controller.windowBounds().size()));
+    };
+    const QSize collapsed = window.size();
+    EXPECT_LT(collapsed.width(), view.width());
+    viewModel().setHovered(true);
+    QSize first;
+    for (int step = 0; step < 40; ++step) {
+        m_time.advance(20ms);
+        check(step);
+        if (step == 0)
+            first = window.size();
+    }
+    EXPECT_GT(window.width(), collapsed.width());
+    // Growing, the window takes the card's final size at once (only the spring's overshoot adds to it).
+    EXPECT_GE(first.width(), window.width());
+    EXPECT_GE(first.height(), window.height());
+    viewModel().setHovered(false);
+    for (int step = 40; step < 100; ++step) {
+        m_time.advance(20ms);
+        check(step);
+    }
+    EXPECT_EQ(window.size(), collapsed);
 }
 
 TEST_F(WidgetTest, LeftDragsInTheProgramsWindowsAreReported)

@@ -21,8 +21,11 @@ public:
     // Control+C to the focused window: Control down, C down, C up, Control up.
     virtual void sendCopy() = 0;
 
-    // The X11 keyboard of the display the application runs on.
+    // The X11 keyboard of the display the application runs on; one that sends nothing in a Wayland
+    // session.
     static SyntheticKeyboard &system();
+    // WAYLAND_DISPLAY is set or the session says it is Wayland.
+    static bool isWaylandSession();
 };
 
 } // namespace orvanta

@@ -48,6 +48,8 @@ public:
     // Whether the process behind the window with the keyboard focus holds a pseudo-terminal master,
     // as a terminal emulator does; none when that process cannot be seen.
     virtual std::optional<bool> focusedWindowHoldsPseudoTerminal() const;
+    // Whether a Wayland window's selection can be read too, not only an X11 window's.
+    virtual bool readsWaylandWindows() const { return false; }
 
     // The selections of the display the application runs on.
     static SystemSelection &system();

@@ -70,12 +70,6 @@ private:
 
 } // namespace
 
-SyntheticKeyboard &SyntheticKeyboard::system()
-{
-    static X11Keyboard keyboard;
-    return keyboard;
-}
-
 bool X11Keyboard::isAvailable() const
 {
     Display *display = applicationDisplay();

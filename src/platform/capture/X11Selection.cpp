@@ -72,12 +72,6 @@ std::optional<bool> holdsPseudoTerminalMaster(std::uint32_t pid)
 
 } // namespace
 
-SystemSelection &SystemSelection::system()
-{
-    static X11Selection selection;
-    return selection;
-}
-
 X11Selection::X11Selection()
 {
     auto *app = qGuiApp;

@@ -59,15 +59,17 @@ bool GnomeHotkeyService::heldByDesktop(std::uint32_t carbonCode, unsigned modifi
 
 HotkeyService::Id GnomeHotkeyService::registerHotkey(std::uint32_t carbonCode, unsigned modifiers)
 {
-    return registerNamedHotkey(carbonCode, modifiers, QStringLiteral("hotkey-%1").arg(m_nextId));
+    const QString name = QStringLiteral("hotkey-%1").arg(m_nextId);
+    return registerHotkey(carbonCode, modifiers, { name, name });
 }
 
-HotkeyService::Id GnomeHotkeyService::registerNamedHotkey(
-    std::uint32_t carbonCode, unsigned modifiers, const QString &name)
+HotkeyService::Id GnomeHotkeyService::registerHotkey(
+    std::uint32_t carbonCode, unsigned modifiers, const HotkeyAction &action)
 {
+    const QString &name = action.name;
     const Id id = m_nextId++;
     Registration registration { carbonCode, modifiers & (kHotkeyShift | kHotkeyControl | kHotkeyAlt | kHotkeySuper),
-        name };
+        action };
     registration.registered
         = !gnomeAccelerator(carbonCode, registration.modifiers).isEmpty() && !heldByDesktop(carbonCode, modifiers);
     m_registrations[id] = registration;
@@ -84,7 +86,7 @@ void GnomeHotkeyService::unregisterHotkey(Id id)
     const auto it = m_registrations.find(id);
     if (it == m_registrations.end())
         return;
-    const QString name = it->second.name;
+    const QString name = it->second.action.name;
     m_registrations.erase(it);
     // A newer registration under the same name owns the entry now.
     const auto holder = m_holders.find(name);
@@ -102,9 +104,12 @@ bool GnomeHotkeyService::isRegistered(Id id) const
 
 void GnomeHotkeyService::bind(const Registration &registration, bool withKeys)
 {
-    const QString path = pathFor(registration.name);
-    m_settings.writeCustomKeybinding(path, QStringLiteral("Orvanta: %1").arg(registration.name),
-        commandFor(registration.name),
+    const HotkeyAction &action = registration.action;
+    const QString path = pathFor(action.name);
+    // GNOME's keyboard settings list the entry by this name.
+    m_settings.writeCustomKeybinding(path,
+        QStringLiteral("Orvanta: %1").arg(action.title.isEmpty() ? action.name : action.title),
+        commandFor(action.name),
         withKeys ? gnomeAccelerator(registration.carbonCode, registration.modifiers) : QString());
     QStringList paths = m_settings.customKeybindings();
     if (!paths.contains(path)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// HotkeyService on GNOME Wayland: one custom keybinding of gsd-media-keys per named registration,
+// HotkeyService on GNOME Wayland: one custom keybinding of gsd-media-keys per action's registration,
 // under a path of the program's own, each running `orvanta --hotkey NAME`, which hands the press to the
 // running program (HotkeyManager::handleCommand). GNOME grabs the keys in the compositor, so
 // they fire whichever window has the focus, Wayland or X11. A combination GNOME's own binding lists
@@ -27,7 +27,7 @@ public:
     ~GnomeHotkeyService() override;
 
     Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) override;
-    Id registerNamedHotkey(std::uint32_t carbonCode, unsigned modifiers, const QString &name) override;
+    Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers, const HotkeyAction &action) override;
     void unregisterHotkey(Id id) override;
     bool isRegistered(Id id) const override;
     // The entries keep their place in the list; only their keys are emptied, then written again.
@@ -43,7 +43,7 @@ private:
     struct Registration {
         std::uint32_t carbonCode;
         unsigned modifiers;
-        QString name;
+        HotkeyAction action;
         bool registered = false;
     };
 

@@ -11,14 +11,18 @@ namespace orvanta {
 enum class HotkeyBackend {
     x11, // XGrabKey on the root window
     gnome, // GNOME custom keybindings running `orvanta --hotkey NAME`
+    kglobalaccel, // KDE Plasma's kglobalaccel over D-Bus, on X11 and Wayland alike
     command, // nothing bound: the user binds `orvanta --hotkey NAME`
 };
 
-// From XDG_SESSION_TYPE, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP. gnomeKeybindings: whether GNOME's
-// media-keys settings are installed (without them a GNOME session gets the command path).
+// From XDG_CURRENT_DESKTOP, KDE_FULL_SESSION, XDG_SESSION_TYPE and WAYLAND_DISPLAY. gnomeKeybindings:
+// whether GNOME's media-keys settings are installed (without them a GNOME session gets the command path).
 HotkeyBackend hotkeyBackendFor(const QProcessEnvironment &env, bool gnomeKeybindings);
 
 // Whether XDG_CURRENT_DESKTOP (a colon-separated list) names the desktop, in any case.
 bool currentDesktopIs(const QProcessEnvironment &env, const QString &desktop);
+
+// Whether the session is a Wayland one (its own windows may still reach XWayland).
+bool isWaylandSession(const QProcessEnvironment &env);
 
 } // namespace orvanta

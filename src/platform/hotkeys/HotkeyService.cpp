@@ -4,31 +4,15 @@
 #include "platform/hotkeys/GnomeHotkeyService.h"
 #include "platform/hotkeys/GnomeKeybindings.h"
 #include "platform/hotkeys/HotkeyBackend.h"
+#include "platform/hotkeys/KGlobalAccelHotkeyService.h"
 #include "platform/hotkeys/X11HotkeyService.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 #include <gio/gio.h>
 
 namespace orvanta {
-
-bool currentDesktopIs(const QProcessEnvironment &env, const QString &desktop)
-{
-    const QStringList names = env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
-    return std::any_of(names.begin(), names.end(),
-        [&](const QString &name) { return name.compare(desktop, Qt::CaseInsensitive) == 0; });
-}
-
-HotkeyBackend hotkeyBackendFor(const QProcessEnvironment &env, bool gnomeKeybindings)
-{
-    const bool wayland = env.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland")
-        || !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
-    if (!wayland)
-        return HotkeyBackend::x11;
-    if (currentDesktopIs(env, QStringLiteral("GNOME")) && gnomeKeybindings)
-        return HotkeyBackend::gnome;
-    return HotkeyBackend::command;
-}
 
 QString HotkeyService::commandFor(const QString &name)
 {
@@ -48,6 +32,14 @@ HotkeyService &HotkeyService::system()
         switch (hotkeyBackendFor(env, GnomeKeybindings::isAvailable())) {
         case HotkeyBackend::gnome:
             return new GnomeHotkeyService;
+        case HotkeyBackend::kglobalaccel:
+            if (KGlobalAccelHotkeyService::isOffered(QDBusConnection::sessionBus()))
+                return new KGlobalAccelHotkeyService;
+            // A Plasma session without its shortcut service running: X grabs still see keys on X11,
+            // under Wayland only the bound command does.
+            if (isWaylandSession(env))
+                return new CommandHotkeyService;
+            break;
         case HotkeyBackend::command:
             return new CommandHotkeyService;
         case HotkeyBackend::x11:

@@ -2,9 +2,9 @@
 
 // System-wide keyboard shortcuts: a combination of one key (by its Carbon code, see KeyTable) and
 // modifier keys is grabbed for this program, and every physical press of it is reported once.
-// The system one is chosen from the session (HotkeyBackend): key grabs on the X11 root window, GNOME
-// custom keybindings that run `orvanta --hotkey NAME`, or, where the desktop offers neither, only
-// that command for the user to bind. Tests substitute their own.
+// The system one is chosen from the session (HotkeyBackend): KDE Plasma's kglobalaccel, GNOME custom
+// keybindings that run `orvanta --hotkey NAME`, key grabs on the X11 root window, or, where the
+// desktop offers none of these, only that command for the user to bind. Tests substitute their own.
 
 #include <QObject>
 #include <QString>
@@ -22,6 +22,15 @@ enum HotkeyModifier : unsigned {
     kHotkeySuper = 1u << 3,
 };
 
+// What a combination does, for services that bind or list shortcuts by action.
+struct HotkeyAction {
+    // Stable across runs: the action's command name ("trigger", "play-pause"), the one
+    // `orvanta --hotkey NAME` takes; services keep the action's key under it.
+    QString name;
+    // Shown to the user in the desktop's shortcut settings.
+    QString title;
+};
+
 class HotkeyService : public QObject {
     Q_OBJECT
 
@@ -37,12 +46,12 @@ public:
     // (another program holds the combination, or no key produces it): isRegistered() tells. The same
     // combination may be registered more than once; it stays grabbed while any registration holds it.
     virtual Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers) = 0;
-    // The same, under the name of the action it serves ("trigger", "play-pause"): services that bind
-    // through the desktop run `orvanta --hotkey NAME` for it, and a registration under a name
-    // replaces the desktop's binding of that name.
-    virtual Id registerNamedHotkey(std::uint32_t carbonCode, unsigned modifiers, const QString &name)
+    // The same for the action it serves: services that bind through the desktop run
+    // `orvanta --hotkey NAME` for it or list it under its title, and a registration for an action
+    // replaces the desktop's binding of that action. Services without actions ignore it.
+    virtual Id registerHotkey(std::uint32_t carbonCode, unsigned modifiers, const HotkeyAction &action)
     {
-        Q_UNUSED(name);
+        Q_UNUSED(action);
         return registerHotkey(carbonCode, modifiers);
     }
     // Drops a registration; unknown ids are ignored.

@@ -162,6 +162,20 @@ void PanelWindow::setBoundingShape(QWindow &window, const QPainterPath &shape)
     applyShape(window, shape, XCB_SHAPE_SK_BOUNDING, "setting the window shape");
 }
 
+void PanelWindow::keepContentsCentred(QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    // Pixel 0 is clear in a window with an alpha channel; where there is none the bounding shape
+    // hides what is not painted.
+    const std::uint32_t values[] = {0, XCB_GRAVITY_CENTER};
+    check(c,
+          xcb_change_window_attributes_checked(c, xcb_window_t(window.winId()), XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY,
+                                               values),
+          "setting the window's gravity");
+}
+
 bool PanelWindow::hasCompositingManager()
 {
     xcb_connection_t *c = connection();

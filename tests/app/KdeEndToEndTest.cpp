@@ -1,0 +1,141 @@
+// The whole program in the headless KDE Plasma session, through KWin's XWayland: a GTK window native
+// on Wayland holds a selection and has the focus, the trigger is pressed through KWin's fake input
+// (kglobalaccel reports it; no X grab sees keys aimed at a Wayland window), the selection is read
+// through data-control, and the speech is heard on the null sink.
+
+#include "DesktopSession.h"
+#include "FakeSpeechServer.h"
+#include "KWinFakeInput.h"
+#include "ProgramCorner.h"
+#include "SinkMonitor.h"
+#include "TestSupport.h"
+
+#include "account/KeychainHelper.h"
+#include "platform/secrets/LibsecretStore.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace orvanta;
+using namespace std::chrono_literals;
+using orvanta::test::spinUntil;
+
+namespace {
+
+const QString kService = QStringLiteral("test.orvanta.kde");
+const QString kOwnKey = QStringLiteral("sk-kde-0123456789");
+const QString kSelection = QStringLiteral("Read this Wayland sentence aloud, please.");
+constexpr int kSoundThreshold = 1000;
+constexpr auto kHearingWindow = 6s;
+constexpr auto kStartWait = 60s;
+// Alt+Super+D, the default trigger, as kglobalaccel stores it.
+constexpr int kTriggerKey = int(Qt::AltModifier) | int(Qt::MetaModifier) | Qt::Key_D;
+
+class Process {
+public:
+    Process(const QProcessEnvironment &env, const QString &program, const QStringList &args = {})
+    {
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardError,
+            [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+            [this] { m_stdout += m_process.readAllStandardOutput(); });
+        m_process.start(program, args);
+    }
+    ~Process()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool waitForStderr(const QString &line)
+    {
+        return spinUntil([&] { return m_stderr.split(QLatin1Char('\n')).contains(line); }, kStartWait);
+    }
+    bool waitForStdout(const QByteArray &line)
+    {
+        return spinUntil([&] { return m_stdout.contains(line + '\n'); }, kStartWait);
+    }
+    std::string stderrText() const { return m_stderr.toStdString(); }
+
+private:
+    QProcess m_process;
+    QString m_stderr;
+    QByteArray m_stdout;
+};
+
+// The key kglobalaccel has set for one of the program's actions.
+QList<int> keysOf(const QDBusConnection &bus, const QString &action)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
+        QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("shortcut"));
+    call.setArguments({ QStringList { QStringLiteral("orvanta"), action, QString(), QString() } });
+    const QDBusMessage reply = bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qdbus_cast<QList<int>>(reply.arguments().constFirst());
+}
+
+} // namespace
+
+TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
+{
+    const test::DesktopSession session = test::DesktopSession::kde();
+    ORVANTA_REQUIRE_DESKTOP_SESSION(session);
+    const QString bus = session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // The key goes to the session's own keyring: the secret service on its bus.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+
+    test::FakeSpeechServer speech;
+    speech.streamPcm(test::SpeechEndpoint::OpenAi, test::sinePcm(48000, 440.0, 0.5), { 9600, 19200, 28800, 38400 });
+    LibsecretStore store;
+    KeychainHelper keychain(store, kService);
+    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
+    ASSERT_TRUE(test::waitFor(saved) && saved.result());
+    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
+    ASSERT_TRUE(test::waitFor(removed) && removed.result());
+
+    // The seat gets its keyboard with the first key from it.
+    test::KWinFakeInput input(session.waylandSocket().toStdString());
+    ASSERT_TRUE(input.isReady());
+    ASSERT_TRUE(input.pressCombination("shift"));
+
+    test::ProgramCorner corner(kService);
+    QProcessEnvironment env = corner.environment();
+    const QProcessEnvironment variables = session.programVariables();
+    for (const QString &name : variables.keys())
+        env.insert(name, variables.value(name));
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    Process orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
+    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText();
+
+    QDBusConnection kdeBus = QDBusConnection::connectToBus(bus, QStringLiteral("kde-end-to-end"));
+    ASSERT_TRUE(spinUntil([&] { return keysOf(kdeBus, QStringLiteral("trigger")) == QList<int> { kTriggerKey }; }, 20s))
+        << "the trigger is not set in kglobalaccel; program said: " << orvanta.stderrText();
+
+    test::SinkMonitor monitor;
+    ASSERT_TRUE(monitor.start("test"));
+
+    QProcessEnvironment windowEnv = session.environment();
+    windowEnv.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    Process window(windowEnv, QStringLiteral(SELECTION_WINDOW), { kSelection });
+    ASSERT_TRUE(window.waitForStdout("ready")) << window.stderrText();
+
+    const std::int64_t quiet = test::nowNs();
+    EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
+
+    const std::int64_t pressed = test::nowNs();
+    ASSERT_TRUE(input.pressCombination("alt+super+d"));
+    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText();
+    EXPECT_EQ(speech.requests().front().field("input"), kSelection);
+    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
+        << "nothing reached the sink; program said: " << orvanta.stderrText();
+
+    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
+    QDBusConnection::disconnectFromBus(QStringLiteral("kde-end-to-end"));
+}

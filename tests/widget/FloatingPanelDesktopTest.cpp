@@ -1,0 +1,208 @@
+// The panel in a headless Wayland desktop (GNOME's mutter or KDE's kwin, chosen when this program
+// is built), through that desktop's XWayland as users run it: a click beside the pill reaches the
+// Wayland-native window beneath (an X input shape would not let it through), the pill takes its
+// own clicks above that window, the panel never takes the keyboard focus from it, is on every
+// desktop and sits at the top centre of the screen.
+
+#include "DesktopPointer.h"
+#include "DesktopSession.h"
+#include "NoKeyboard.h"
+#include "NoSelection.h"
+#include "SpeechManagerHarness.h"
+
+#include "narration/TextCaptureManager.h"
+#include "platform/window/PanelWindow.h"
+#include "widget/FloatingWidgetView.h"
+#include "widget/FloatingWidgetViewModel.h"
+#include "widget/FloatingWindowController.h"
+#include "widget/WidgetLayout.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstring>
+#include <memory>
+
+using namespace orvanta;
+using namespace orvanta::test;
+using namespace std::chrono_literals;
+
+// Qt keeps what it sets up for each pointer device of the X server to the end of the process, and
+// XWayland announces its devices to every client.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QXcbConnection::xi2SetupSlavePointerDevice\n";
+}
+
+namespace {
+
+const DesktopSession::Desktop kDesktop = QLatin1String(ORVANTA_TEST_DESKTOP) == QLatin1String("kde")
+    ? DesktopSession::Desktop::kde
+    : DesktopSession::Desktop::gnome;
+
+const DesktopSession &session()
+{
+    static const DesktopSession s = DesktopSession::load(kDesktop);
+    return s;
+}
+
+// Before the application connects to a display: its display is the desktop's XWayland.
+const bool kOnDesktop = [] {
+    if (!session().isPresent())
+        return false;
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE"})
+        qputenv(name, session().value(QLatin1String(name)).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}();
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The window's place and size as the X server has them.
+QRect serverGeometry(std::uint32_t id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    auto field = [&](const char *name) {
+        const qsizetype at = info.indexOf(QLatin1String(name));
+        return at < 0 ? -1
+                      : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+class FloatingPanelDesktop : public SpeechManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ORVANTA_REQUIRE_DESKTOP_SESSION(session());
+        ASSERT_TRUE(kOnDesktop);
+        ASSERT_TRUE(PanelWindow::isAvailable()) << "not on the desktop's XWayland";
+        m_pointer = std::make_unique<DesktopPointer>(kDesktop, session());
+        ASSERT_TRUE(m_pointer->isReady()) << m_pointer->error().toStdString();
+
+        // The window beneath: native on Wayland, over the whole screen, with the focus.
+        QProcessEnvironment env = session().environment();
+        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+        env.remove(QStringLiteral("DISPLAY"));
+        m_beneath.setProcessEnvironment(env);
+        m_beneath.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_beneath.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ORVANTA_BENEATH_WINDOW)});
+        ASSERT_TRUE(m_beneath.waitForStarted(5000));
+        // The seat has a keyboard (and the window the focus) once a key has been pressed.
+        m_pointer->tapShift();
+        ASSERT_TRUE(waitForLine("ready")) << "the Wayland window did not come up with the focus";
+
+        // Away from where the panel shows: a pointer left on the pill by a test before would open it.
+        ASSERT_TRUE(m_pointer->moveTo(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5)));
+
+        m_viewModel = std::make_unique<FloatingWidgetViewModel>(speech(), m_capture, m_time);
+        m_controller = std::make_unique<FloatingWindowController>(*m_viewModel, m_time, m_time);
+        m_controller->showWidget();
+        ASSERT_TRUE(spinUntil([&] { return panel().windowHandle()->isExposed(); }));
+        settle();
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        m_viewModel.reset();
+        if (m_beneath.state() != QProcess::NotRunning) {
+            m_beneath.closeWriteChannel();
+            if (!m_beneath.waitForFinished(5000))
+                m_beneath.kill();
+            m_beneath.waitForFinished(5000);
+        }
+    }
+
+    QWidget &panel() { return *m_controller->panel(); }
+    std::uint32_t panelId() { return std::uint32_t(panel().winId()); }
+    QPoint globalOf(QPointF local) { return m_controller->view().mapToGlobal(local.toPoint()); }
+    void settle()
+    {
+        for (int i = 0; i < 60; ++i) {
+            m_time.advance(20ms);
+            drainEvents();
+        }
+    }
+    // Lines the window beneath has written so far, read on.
+    bool waitForLine(const QString &line, std::chrono::milliseconds timeout = 10s)
+    {
+        return spinUntil(
+            [&] {
+                while (m_beneath.canReadLine())
+                    m_lines << QString::fromUtf8(m_beneath.readLine()).trimmed();
+                return m_lines.contains(line);
+            },
+            timeout);
+    }
+    int count(const QString &line)
+    {
+        waitForLine(QString(), 300ms);
+        return int(m_lines.count(line));
+    }
+
+    test::NoKeyboard m_keyboard;
+    NoSelection m_selection;
+    TextCaptureManager m_capture{m_keyboard, m_time, m_time, m_selection};
+    std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
+    std::unique_ptr<FloatingWindowController> m_controller;
+    std::unique_ptr<DesktopPointer> m_pointer;
+    QProcess m_beneath;
+    QStringList m_lines;
+};
+
+} // namespace
+
+TEST_F(FloatingPanelDesktop, AClickBesideThePillReachesTheWaylandWindowBeneath)
+{
+    auto &view = m_controller->view();
+    const QRectF pill = view.pillRect();
+    // Beside the pill, clear of its shadow but well inside the panel's nominal area.
+    const double beside = WidgetLayout::shadowReach + 10;
+    for (const QPointF local : {QPointF(pill.right() + beside, pill.center().y()),
+                                QPointF(pill.left() - beside, pill.center().y()),
+                                QPointF(pill.center().x(), pill.bottom() + beside)}) {
+        SCOPED_TRACE(testing::Message() << "at " << local.x() << "," << local.y());
+        const int before = count(QStringLiteral("press"));
+        ASSERT_TRUE(m_pointer->click(globalOf(local)));
+        EXPECT_TRUE(spinUntil([&] { return count(QStringLiteral("press")) > before; }, 5s))
+            << "the click stayed with the panel";
+        EXPECT_FALSE(m_viewModel->isHovered()) << "the area beside the pill counted as the pill";
+    }
+}
+
+TEST_F(FloatingPanelDesktop, ThePillIsAboveTheWaylandWindowAndNeverTakesTheFocus)
+{
+    auto &view = m_controller->view();
+    const int before = count(QStringLiteral("press"));
+    ASSERT_TRUE(m_pointer->click(globalOf(view.pillRect().center())));
+    EXPECT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); }, 5s)) << "the pill did not get the pointer";
+    settle();
+    EXPECT_EQ(count(QStringLiteral("press")), before) << "the click went to the window beneath";
+    EXPECT_EQ(count(QStringLiteral("focus-out")), 0) << "the panel took the focus from the Wayland window";
+    EXPECT_FALSE(panel().isActiveWindow());
+    EXPECT_TRUE(PanelWindow::hasState(panelId(), "_NET_WM_STATE_ABOVE"));
+}
+
+TEST_F(FloatingPanelDesktop, IsOnEveryDesktopAtTheTopCentre)
+{
+    EXPECT_TRUE(spinUntil([&] { return PanelWindow::desktopOf(panelId()) == PanelWindow::kAllDesktops; }))
+        << "desktop " << PanelWindow::desktopOf(panelId()).value_or(0);
+    // The pill's centre where the nominal panel's centre is: the middle of the available area's
+    // width, 40 + 70 below its top.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect window = serverGeometry(panelId());
+    const QPointF pill = QPointF(window.topLeft() - m_controller->windowBounds().topLeft())
+        + m_controller->view().pillRect().center();
+    EXPECT_NEAR(pill.x(), area.left() + area.width() / 2.0, 1);
+    EXPECT_NEAR(pill.y(), area.top() + WidgetLayout::panelTopMargin + WidgetLayout::panelHeight / 2, 1);
+}
