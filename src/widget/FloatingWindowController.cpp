@@ -47,6 +47,8 @@ FloatingWindowController::FloatingWindowController(FloatingWidgetViewModel &view
     window.setAttribute(Qt::WA_X11DoNotAcceptFocus);
     window.setFocusPolicy(Qt::NoFocus);
     window.setWindowTitle(QStringLiteral("Orvanta"));
+    // The view inside the window is what a screen reader meets: it carries the window's name.
+    m_view->setAccessibleName(window.windowTitle());
     followPill();
     connect(m_view, &FloatingWidgetView::pillShapeChanged, this, &FloatingWindowController::followPill);
     m_view->installEventFilter(this);

@@ -82,6 +82,19 @@ std::optional<QJsonObject> find(const QJsonObject &node, const QString &name)
     return std::nullopt;
 }
 
+// The pill's node: the first under node, depth first, that holds its nine parts. The panel's window
+// holds the view, which the window follows in size, so the parts sit one level below the window.
+std::optional<QJsonObject> pillNode(const QJsonObject &node)
+{
+    const QJsonArray children = node.value(QStringLiteral("children")).toArray();
+    if (children.size() == 9)
+        return node;
+    for (const QJsonValue &child : children)
+        if (auto found = pillNode(child.toObject()))
+            return found;
+    return std::nullopt;
+}
+
 bool hasState(const QJsonObject &node, const char *state)
 {
     return node.value(QStringLiteral("states")).toArray().contains(QLatin1String(state));
@@ -161,8 +174,8 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QJsonObject app = QJsonDocument::fromJson(r.out).object();
         for (const QJsonValue &window : app.value(QStringLiteral("children")).toArray())
-            if (window.toObject().value(QStringLiteral("children")).toArray().size() == 9)
-                return window.toObject();
+            if (auto pill = pillNode(window.toObject()))
+                return *pill;
         ADD_FAILURE() << "no window with the pill's nine parts in " << r.out.toStdString();
         return {};
     }
