@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WireSecret.h"
 #include "account/KeychainHelper.h"
 #include "platform/secrets/LibsecretStore.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvanta;
+using orvanta::test::WireSecret;
 
 namespace {
 
@@ -20,37 +22,6 @@ QString freshService()
 {
     return QStringLiteral("test.orvanta.keychain.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
-
-// A secret as the Secret Service's D-Bus interface carries it: (oayays).
-struct WireSecret
-{
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const WireSecret &secret)
-{
-    argument.beginStructure();
-    argument << secret.session << secret.parameters << secret.value << secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, WireSecret &secret)
-{
-    argument.beginStructure();
-    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(WireSecret)
-
-namespace {
 
 // A collection of its own in the test keyring, created and unlocked with a password and no prompt
 // (gnome-keyring's interface for that), which the test can lock.

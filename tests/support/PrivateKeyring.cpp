@@ -1,6 +1,7 @@
 #include "PrivateKeyring.h"
 
 #include "TestSupport.h"
+#include "WireSecret.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -31,41 +32,7 @@ constexpr const char *kDefaultAlias = "/org/freedesktop/secrets/aliases/default"
 constexpr const char *kService = "org.freedesktop.Secret.Service";
 constexpr const char *kInternal = "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
 
-// A secret as the Secret Service's D-Bus interface carries it: (oayays).
-struct WireSecret {
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const WireSecret &secret)
-{
-    argument.beginStructure();
-    argument << secret.session << secret.parameters << secret.value << secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, WireSecret &secret)
-{
-    argument.beginStructure();
-    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
 std::unique_ptr<PrivateKeyring> g_shared;
-
-} // namespace
-
-} // namespace orvanta::test
-
-Q_DECLARE_METATYPE(orvanta::test::WireSecret)
-
-namespace orvanta::test {
-
-namespace {
 
 QDBusConnection bus()
 {
