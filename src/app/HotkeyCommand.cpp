@@ -1,10 +1,8 @@
 #include "app/HotkeyCommand.h"
 
-#include "app/SingleInstance.h"
-#include "shell/HotkeyManager.h"
-
-#include <QDir>
-#include <QFile>
+#include "app/InstanceSocket.h"
+#include "app/RuntimeDirectory.h"
+#include "shell/HotkeyCommandNames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,42 +42,42 @@ int fail(const char *what)
 
 } // namespace
 
-int HotkeyCommand::run(const QString &name)
+int HotkeyCommand::run(std::string_view name)
 {
-    return run(name, SingleInstance::defaultDirectory());
+    return run(name, RuntimeDirectory::find());
 }
 
-int HotkeyCommand::run(const QString &name, const QString &directory)
+int HotkeyCommand::run(std::string_view name, const std::string &directory)
 {
-    if (!HotkeyManager::shortcutForCommand(name)) {
-        std::fprintf(stderr, "Orvanta: no shortcut is called \"%s\"\n", qPrintable(name));
+    if (!hotkeyCommandIndex(name)) {
+        std::fprintf(stderr, "Orvanta: no shortcut is called \"%.*s\"\n", int(name.size()), name.data());
         return 2;
     }
-    const QByteArray path = QFile::encodeName(QDir(directory).filePath(QLatin1String(SingleInstance::kSocketName)));
+    const std::string path = directory + '/' + InstanceSocket::kSocketName;
     sockaddr_un address{};
-    if (directory.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
+    if (directory.empty() || path.size() >= sizeof address.sun_path)
         return fail("no place to reach the running program");
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    std::memcpy(address.sun_path, path.data(), path.size());
 
     const Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0 || ::connect(socket.get(), reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         return fail("Orvanta is not running");
 
-    const QByteArray line = QByteArray(SingleInstance::kHotkeyMessagePrefix) + name.toLatin1() + '\n';
-    qsizetype sent = 0;
+    const std::string line = InstanceSocket::kHotkeyMessagePrefix + std::string(name) + '\n';
+    std::size_t sent = 0;
     while (sent < line.size()) {
-        const ssize_t n = ::send(socket.get(), line.constData() + sent, std::size_t(line.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket.get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return fail("the running program did not take the press");
-        sent += n;
+        sent += std::size_t(n);
     }
 
-    QByteArray answer;
+    std::string answer;
     char buffer[64];
-    while (!answer.contains('\n')) {
+    while (answer.find('\n') == std::string::npos) {
         pollfd ready{socket.get(), POLLIN, 0};
         const int polled = ::poll(&ready, 1, int(kAnswerTimeout.count()));
         if (polled < 0 && errno == EINTR)
@@ -91,9 +89,9 @@ int HotkeyCommand::run(const QString &name, const QString &directory)
             continue;
         if (n <= 0)
             break;
-        answer.append(buffer, n);
+        answer.append(buffer, std::size_t(n));
     }
-    if (answer.trimmed() != SingleInstance::kAcceptedAnswer)
+    if (answer.substr(0, answer.find_first_of("\r\n")) != InstanceSocket::kAcceptedAnswer)
         return fail("the running program refused the press");
     return 0;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 // `orvanta --hotkey NAME`: what a desktop's keybinding runs for one of the shortcuts. A press is a
-// process start, so this stays light: no application object, no window system, no managers; it
-// hands "hotkey NAME" to the running program over the single-instance socket and exits.
-
-#include <QString>
+// process start, so this is free of Qt and of the program's libraries: it hands "hotkey NAME" to the
+// running program over the single-instance socket and exits.
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 namespace orvanta {
 
@@ -19,9 +19,9 @@ public:
 
     // The exit status: 0 when the running program took the press, 1 when none runs or it refused,
     // 2 for a name that is no shortcut's.
-    static int run(const QString &name, const QString &directory);
+    static int run(std::string_view name, const std::string &directory);
     // run() in the single-instance socket's usual place.
-    static int run(const QString &name);
+    static int run(std::string_view name);
 };
 
 } // namespace orvanta

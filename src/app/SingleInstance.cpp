@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/RuntimeDirectory.h"
+
 #include "app/UrlRoute.h"
 #include "shell/HotkeyManager.h"
 #include "platform/clock/Clock.h"
@@ -7,7 +9,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QFile>
 
 #include <algorithm>
 
@@ -98,8 +100,8 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultDirectory()
 {
-    // XDG_RUNTIME_DIR when set (Qt checks that it is ours and private), a private fallback otherwise.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Where `orvanta --hotkey`, which has no Qt to ask, looks for the socket.
+    return QFile::decodeName(RuntimeDirectory::prepare().c_str());
 }
 
 QString SingleInstance::socketPath() const

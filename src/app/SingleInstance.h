@@ -12,6 +12,8 @@
 // what it received: the URLs
 // carry session tokens.
 
+#include "app/InstanceSocket.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -45,9 +47,9 @@ public:
     static constexpr int kMaxClients = 8;
 
     static constexpr char kOpenSettingsMessage[] = "open-settings";
-    static constexpr char kHotkeyMessagePrefix[] = "hotkey ";
-    static constexpr char kSocketName[] = "orvanta.socket";
-    static constexpr char kAcceptedAnswer[] = "ok";
+    static constexpr auto &kHotkeyMessagePrefix = InstanceSocket::kHotkeyMessagePrefix;
+    static constexpr auto &kSocketName = InstanceSocket::kSocketName;
+    static constexpr auto &kAcceptedAnswer = InstanceSocket::kAcceptedAnswer;
     static constexpr char kRefusedAnswer[] = "refused";
 
     enum class Role {
@@ -77,6 +79,7 @@ public:
     QString socketPath() const;
     QString lockPath() const;
     QString errorString() const { return m_error; }
+    // The user's runtime directory (RuntimeDirectory), made when it is the fallback and missing.
     static QString defaultDirectory();
 
 Q_SIGNALS:

@@ -1,5 +1,7 @@
 #include "HotkeyManager.h"
 
+#include "shell/HotkeyCommandNames.h"
+
 #include "narration/SpeechManager.h"
 #include "narration/TextCaptureManager.h"
 #include "platform/hotkeys/HotkeyService.h"
@@ -17,8 +19,6 @@ namespace {
 using Shortcut = HotkeyManager::Shortcut;
 
 struct ShortcutInfo {
-    // The name `orvanta --hotkey NAME` takes, and the desktop's shortcut services keep the action under.
-    const char *commandName;
     // The action's name in the desktop's shortcut settings.
     const char *title;
     const char *keyCodeKey;
@@ -32,17 +32,17 @@ const ShortcutInfo &info(Shortcut shortcut)
 {
     using M = HotkeyManager;
     static const std::array<ShortcutInfo, HotkeyManager::kShortcutCount> table = { {
-        { "trigger", "Read the selection aloud", M::kKeyCodeKey, M::kModifiersKey, M::defaultKey,
+        { "Read the selection aloud", M::kKeyCodeKey, M::kModifiersKey, M::defaultKey,
             &M::currentKeyChanged, &M::currentModifiersChanged },
-        { "play-pause", "Play or pause", M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e,
+        { "Play or pause", M::kPlayPauseKeyCodeKey, M::kPlayPauseModifiersKey, HotkeyKey::e,
             &M::playPauseKeyChanged, &M::playPauseModifiersChanged },
-        { "stop", "Stop", M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged,
+        { "Stop", M::kStopKeyCodeKey, M::kStopModifiersKey, HotkeyKey::q, &M::stopKeyChanged,
             &M::stopModifiersChanged },
-        { "skip-back", "Skip back 5 seconds", M::kSkipBackKeyCodeKey, M::kSkipBackModifiersKey, HotkeyKey::w,
+        { "Skip back 5 seconds", M::kSkipBackKeyCodeKey, M::kSkipBackModifiersKey, HotkeyKey::w,
             &M::skipBackKeyChanged, &M::skipBackModifiersChanged },
-        { "skip-forward", "Skip forward 5 seconds", M::kSkipForwardKeyCodeKey, M::kSkipForwardModifiersKey,
+        { "Skip forward 5 seconds", M::kSkipForwardKeyCodeKey, M::kSkipForwardModifiersKey,
             HotkeyKey::r, &M::skipForwardKeyChanged, &M::skipForwardModifiersChanged },
-        { "cycle-speed", "Change the speed", M::kCycleSpeedKeyCodeKey, M::kCycleSpeedModifiersKey, HotkeyKey::t,
+        { "Change the speed", M::kCycleSpeedKeyCodeKey, M::kCycleSpeedModifiersKey, HotkeyKey::t,
             &M::cycleSpeedKeyChanged, &M::cycleSpeedModifiersChanged },
     } };
     return table[std::size_t(shortcut)];
@@ -52,7 +52,7 @@ const ShortcutInfo &info(Shortcut shortcut)
 HotkeyAction action(Shortcut shortcut)
 {
     const ShortcutInfo &about = info(shortcut);
-    return { QLatin1String(about.commandName), QString::fromLatin1(about.title) };
+    return { HotkeyManager::commandName(shortcut), QString::fromLatin1(about.title) };
 }
 
 // A stored unsigned number no larger than max: an integer, or the digits the settings file keeps it as.
@@ -206,15 +206,18 @@ bool HotkeyManager::bindsThroughDesktopSettings() const
     return m_service.bindsThroughDesktopSettings();
 }
 
+static_assert(kHotkeyCommandNames.size() == std::size_t(HotkeyManager::kShortcutCount));
+
 QString HotkeyManager::commandName(Shortcut shortcut)
 {
-    return QLatin1String(info(shortcut).commandName);
+    const std::string_view name = kHotkeyCommandNames[std::size_t(shortcut)];
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 std::optional<HotkeyManager::Shortcut> HotkeyManager::shortcutForCommand(const QString &name)
 {
-    for (int i = 0; i < kShortcutCount; ++i)
-        if (name == QLatin1String(info(Shortcut(i)).commandName))
+    for (std::size_t i = 0; i < kHotkeyCommandNames.size(); ++i)
+        if (name == QLatin1String(kHotkeyCommandNames[i].data(), qsizetype(kHotkeyCommandNames[i].size())))
             return Shortcut(i);
     return std::nullopt;
 }

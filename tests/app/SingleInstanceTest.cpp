@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/HotkeyCommand.h"
+#include "app/RuntimeDirectory.h"
 #include "app/SingleInstance.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -124,7 +126,9 @@ TEST_F(SingleInstanceServer, TheHotkeyCommandHandsAPressOverWithoutAnApplication
 {
     // The command blocks on its socket like the short-lived process it is; the server answers here.
     const auto runCommand = [this](const QString &name, const QString &directory) {
-        auto running = std::async(std::launch::async, [=] { return HotkeyCommand::run(name, directory); });
+        auto running = std::async(std::launch::async, [=] {
+            return HotkeyCommand::run(name.toStdString(), QFile::encodeName(directory).toStdString());
+        });
         spinUntil([&] { return running.wait_for(0s) == std::future_status::ready; }, 10s);
         return running.get();
     };
@@ -139,6 +143,26 @@ TEST_F(SingleInstanceServer, TheHotkeyCommandHandsAPressOverWithoutAnApplication
     const QTemporaryDir nobody;
     EXPECT_EQ(runCommand(QStringLiteral("stop"), nobody.path()), 1) << "no program runs there";
     EXPECT_EQ(delivered.count(), 1);
+}
+
+TEST_F(SingleInstanceServer, TheProgramsCommandForwardsAPressWithNoLibraryOfTheProgramLoaded)
+{
+    // The executable a desktop keybinding starts: the dynamic loader lists every library it loads.
+    QProcess command;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    command.setProcessEnvironment(env);
+    QSignalSpy delivered(m_primary.get(), &SingleInstance::messageReceived);
+    command.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--hotkey"), QStringLiteral("skip-back")});
+    ASSERT_TRUE(spinUntil([&] { return command.state() == QProcess::NotRunning; }, 10s));
+    const QString loaded = QString::fromLocal8Bit(command.readAllStandardError());
+    EXPECT_EQ(command.exitCode(), 0) << loaded.toStdString();
+    ASSERT_EQ(delivered.count(), 1);
+    EXPECT_EQ(delivered.first().first().toString(), QStringLiteral("hotkey skip-back"));
+    ASSERT_TRUE(loaded.contains(QLatin1String("libc.so"))) << "the loader's list: " << loaded.toStdString();
+    for (const char *library : {"libQt6", "orvanta-program", "libpulse", "libX11", "libwayland"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
 }
 
 TEST_F(SingleInstanceServer, AClientThatStaysSilentIsDroppedAndOthersAreStillServed)
@@ -360,6 +384,55 @@ TEST(SingleInstanceProcesses, AnOversizedMessageIsDroppedAndThePrimaryGoesOn)
     EXPECT_EQ(describeExit(next), "0 forwarded");
     EXPECT_TRUE(primary.waitForLine(QStringLiteral("message orvanta://auth/error")));
     EXPECT_FALSE(primary.output().contains(QLatin1String("aaaa")));
+}
+
+TEST(RuntimeDirectory, IsTheSessionsOrAPrivateOneInTheTemporaryDirectory)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    QTemporaryDir scratch;
+    const std::string base = QFile::encodeName(scratch.path()).toStdString();
+    const auto modeOf = [](const std::string &path) {
+        struct stat info{};
+        return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const std::string session = base + "/session";
+    const std::string wide = base + "/wide";
+    const std::string file = base + "/file";
+    ASSERT_EQ(::mkdir(session.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(wide.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(wide.c_str(), 0755), 0);
+    QFile(QFile::decodeName(file.c_str())).open(QIODevice::WriteOnly);
+    const std::string fallback = base + "/runtime-" + ::getpwuid(::geteuid())->pw_name;
+
+    struct Case
+    {
+        const char *name;
+        const char *runtime; // nullptr: unset
+        std::string found; // before prepare()
+        std::string prepared;
+        int mode; // of the prepared directory, -1 for none
+    };
+    const Case cases[] = {
+        {"the session's directory", session.c_str(), session, session, 0700},
+        {"the session's, open to others, is narrowed", wide.c_str(), wide, wide, 0700},
+        {"not a directory", file.c_str(), "", "", -1},
+        {"no session directory: made in the temporary one", nullptr, "", fallback, 0700},
+        {"a relative one counts as none", "relative", fallback, fallback, 0700},
+    };
+    ::setenv("TMPDIR", (base + "/").c_str(), 1);
+    for (const Case &c : cases) {
+        if (c.runtime)
+            ::setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(RuntimeDirectory::find(), c.found) << c.name;
+        EXPECT_EQ(RuntimeDirectory::prepare(), c.prepared) << c.name;
+        EXPECT_EQ(RuntimeDirectory::find(), c.prepared) << c.name;
+        EXPECT_EQ(modeOf(c.prepared), c.mode) << c.name;
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTemporary);
 }
 
 TEST(SingleInstanceClaim, WithoutAPlaceForTheSocketTheProgramStillRunsAlone)

@@ -1,10 +1,9 @@
-// Builds the application and hands over: the single-instance claim comes before any shared manager
-// exists, so a second start only passes its URL on. `orvanta --hotkey NAME` comes before even the
-// application object: a desktop keybinding starts it at every press.
+// The program, loaded by the launcher: builds the application and hands over. The single-instance
+// claim comes before any shared manager exists, so a second start only passes its URL on.
 
 #include "app/AppDelegate.h"
-#include "app/HotkeyCommand.h"
 #include "app/OrvantaApp.h"
+#include "app/ProgramLibrary.h"
 #include "app/SingleInstance.h"
 #include "platform/config/Config.h"
 #include "shell/HotkeyManager.h"
@@ -14,7 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 using namespace orvanta;
@@ -35,16 +33,8 @@ void reportHotkeyCommand(const QString &name)
 
 } // namespace
 
-int main(int argc, char **argv)
+extern "C" __attribute__((visibility("default"))) int orvanta_program_main(int argc, char **argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], HotkeyCommand::kOption) == 0) {
-        if (argc != 3) {
-            std::fprintf(stderr, "usage: orvanta --hotkey NAME\n");
-            return 2;
-        }
-        return HotkeyCommand::run(QString::fromLocal8Bit(argv[2]));
-    }
-
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication application(argc, argv);
