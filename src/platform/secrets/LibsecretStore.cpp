@@ -105,12 +105,25 @@ Task<SecretRead> LibsecretStore::read(QString service, QString account)
             failures->report(takeMessage(error));
             co_return SecretRead::unavailable();
         }
-        const bool locked = found != nullptr;
+        const bool there = found != nullptr;
         g_list_free_full(found, g_object_unref);
-        if (!locked)
+        if (!there)
             co_return SecretRead::absent();
-        failures->report(QStringLiteral("a stored item cannot be read (is its collection locked?)"));
-        co_return SecretRead::unavailable();
+        // Found now, though not a moment ago: a write may have landed in between. Asked once more, an
+        // item that still cannot be read is a locked one.
+        const Completion<std::shared_ptr<Answer>> again;
+        secret_password_lookup(schema(), nullptr, onAnswer, completionFor(again), "service", s.constData(), "account",
+                               a.constData(), nullptr);
+        const std::shared_ptr<Answer> secondAnswer = co_await again;
+        value = secret_password_lookup_binary_finish(secondAnswer->result, &error);
+        if (error) {
+            failures->report(takeMessage(error));
+            co_return SecretRead::unavailable();
+        }
+        if (!value) {
+            failures->report(QStringLiteral("a stored item cannot be read (is its collection locked?)"));
+            co_return SecretRead::unavailable();
+        }
     }
     gsize length = 0;
     const gchar *data = secret_value_get(value, &length);

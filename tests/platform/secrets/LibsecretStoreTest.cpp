@@ -91,3 +91,23 @@ TEST(LibsecretStore, ServicesAndAccountsAreIndependent)
     removeNow(store, a, QStringLiteral("openai-api-key"));
     removeNow(store, b, QStringLiteral("access-token"));
 }
+
+TEST(LibsecretStore, AReadRacingAWriteOfTheSameItemIsNeverUnavailable)
+{
+    // The read asks while the item does not exist yet and looks again once the write has landed: it
+    // must not take the item it then finds for a locked one.
+    LibsecretStore store;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString service = freshService();
+        Task<SecretRead> read = store.read(service, QStringLiteral("openai-api-key"));
+        Task<bool> written = store.write(service, QStringLiteral("openai-api-key"), "sk-raced");
+        const SecretRead answer = test::settled(read);
+        EXPECT_TRUE(test::settled(written));
+        EXPECT_NE(answer.status, SecretRead::Status::unavailable);
+        if (answer.status == SecretRead::Status::found) {
+            EXPECT_EQ(answer.value, QByteArray("sk-raced"));
+        }
+        removeNow(store, service, QStringLiteral("openai-api-key"));
+    }
+}
