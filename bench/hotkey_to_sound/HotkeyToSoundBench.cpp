@@ -246,8 +246,15 @@ int main(int argc, char **argv)
             return pressTrigger(*kwin);
         if (!gnome)
             return pressTrigger(display);
+        // Timed from the key that completes the combination, as on the other paths: the modifiers'
+        // round trips to mutter before it are the input tool's, not a keyboard's.
+        remoteDesktop->key(chord[0], true);
+        remoteDesktop->key(chord[1], true);
         const std::int64_t at = test::nowNs();
-        remoteDesktop->chord(chord);
+        remoteDesktop->key(chord[2], true);
+        remoteDesktop->key(chord[2], false);
+        remoteDesktop->key(chord[1], false);
+        remoteDesktop->key(chord[0], false);
         return at;
     };
     if (gnome) {
