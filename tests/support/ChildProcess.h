@@ -7,9 +7,11 @@
 // so a child that reads it (the test helpers do) ends with the test, however the test ends.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -21,18 +23,32 @@ namespace orvanta::test {
 class ChildProcess {
 public:
     // Starts the program (looked up on PATH when it has no slash); stderr goes to the test's stderr.
-    ChildProcess(const QString &program, const QStringList &args);
+    // An empty environment: the test's own.
+    ChildProcess(const QString &program, const QStringList &args, const QProcessEnvironment &environment = {});
     // Kills the child and waits for it.
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    // Writes to the child's stdin; closeInput() ends it (the child reads end of file).
+    bool write(const QByteArray &bytes);
+    void closeInput();
     // Everything the child wrote to stdout so far (what is queued is read first).
     QByteArray output();
     // Until the child has ended; afterwards its exit code, or none when a signal ended it.
     bool isRunning();
     std::optional<int> exitCode() const { return m_exitCode; }
+
+    struct Result {
+        std::optional<int> exitCode; // none when it did not start, was killed or took too long
+        QByteArray output;
+    };
+    // Runs a short program to its end (killed after the timeout). For another environment, run it
+    // through env(1): `env -u NAME A=B program ...`.
+    static Result run(const QString &program, const QStringList &args,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
     void readAvailable();
