@@ -2,6 +2,7 @@
 // another program, the trigger hotkey pressed through XTest, and the speech heard on the sound
 // server's null sink. Speech comes from the loopback fake with a stored own key.
 
+#include "ChildProcess.h"
 #include "FakeSpeechServer.h"
 #include "ProgramCorner.h"
 #include "SinkMonitor.h"
@@ -10,7 +11,7 @@
 #include "account/KeychainHelper.h"
 #include "platform/secrets/LibsecretStore.h"
 
-#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -33,37 +34,20 @@ class Program
 {
 public:
     explicit Program(const QProcessEnvironment &env, const QString &path, QStringList args = {})
+        : m_process(path, args, env, test::ChildProcess::Errors::Captured)
     {
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(path);
-        m_process.setArguments(args);
-        QObject::connect(&m_process, &QProcess::readyReadStandardError,
-                         [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                         [this] { m_stdout += m_process.readAllStandardOutput(); });
-        m_process.start();
     }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~Program() { m_process.terminate(); }
     bool waitForStderr(const QString &line, std::chrono::milliseconds timeout = 60s)
     {
-        return spinUntil([&] { return m_stderr.split(QLatin1Char('\n')).contains(line); }, timeout);
+        return spinUntil([&] { return stderrText().split(QLatin1Char('\n')).contains(line); }, timeout);
     }
-    QString stderrText() const { return m_stderr; }
-    QByteArray &stdoutBytes() { return m_stdout; }
-    QProcess &process() { return m_process; }
+    QString stderrText() { return QString::fromUtf8(m_process.errors()); }
+    QByteArray stdoutBytes() { return m_process.output(); }
+    test::ChildProcess &process() { return m_process; }
 
 private:
-    QProcess m_process;
-    QString m_stderr;
-    QByteArray m_stdout;
+    test::ChildProcess m_process;
 };
 
 } // namespace
@@ -106,7 +90,9 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")}), 0);
+    ASSERT_EQ(test::ChildProcess::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")})
+                  .exitCode,
+              0);
     ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText().toStdString();
     const test::SpeechRequest request = speech.requests().front();
     EXPECT_EQ(request.field("input"), kSelection);
@@ -116,12 +102,10 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
         << "nothing reached the sink; program said: " << orvanta.stderrText().toStdString();
 
     // A later start hands its request over and leaves; the program keeps running.
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(ORVANTA_PROGRAM), {});
-    ASSERT_TRUE(second.waitForFinished(30000));
+    test::ChildProcess second(QStringLiteral(ORVANTA_PROGRAM), {}, env);
+    ASSERT_TRUE(spinUntil([&] { return !second.isRunning(); }, 30s));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(orvanta.process().state(), QProcess::Running);
+    EXPECT_TRUE(orvanta.process().isRunning());
 
     test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
 }

@@ -3,6 +3,7 @@
 // (kglobalaccel reports it; no X grab sees keys aimed at a Wayland window), the selection is read
 // through data-control, and the speech is heard on the null sink.
 
+#include "ChildProcess.h"
 #include "DesktopSession.h"
 #include "FakeSpeechServer.h"
 #include "KWinFakeInput.h"
@@ -16,12 +17,12 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace orvanta;
 using namespace std::chrono_literals;
+using orvanta::test::ChildProcess;
 using orvanta::test::spinUntil;
 
 namespace {
@@ -38,35 +39,23 @@ constexpr int kTriggerKey = int(Qt::AltModifier) | int(Qt::MetaModifier) | Qt::K
 class Process {
 public:
     Process(const QProcessEnvironment &env, const QString &program, const QStringList &args = {})
+        : m_process(program, args, env, ChildProcess::Errors::Captured)
     {
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardError,
-            [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-            [this] { m_stdout += m_process.readAllStandardOutput(); });
-        m_process.start(program, args);
     }
-    ~Process()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    ~Process() { m_process.terminate(); }
     bool waitForStderr(const QString &line)
     {
-        return spinUntil([&] { return m_stderr.split(QLatin1Char('\n')).contains(line); }, kStartWait);
+        return spinUntil(
+            [&] { return QString::fromUtf8(m_process.errors()).split(QLatin1Char('\n')).contains(line); }, kStartWait);
     }
     bool waitForStdout(const QByteArray &line)
     {
-        return spinUntil([&] { return m_stdout.contains(line + '\n'); }, kStartWait);
+        return spinUntil([&] { return m_process.output().contains(line + '\n'); }, kStartWait);
     }
-    std::string stderrText() const { return m_stderr.toStdString(); }
+    std::string stderrText() { return m_process.errors().toStdString(); }
 
 private:
-    QProcess m_process;
-    QString m_stderr;
-    QByteArray m_stdout;
+    ChildProcess m_process;
 };
 
 // The key kglobalaccel has set for one of the program's actions.

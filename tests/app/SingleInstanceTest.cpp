@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "ManualTime.h"
 #include "TestSupport.h"
 
@@ -7,7 +8,7 @@
 
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -148,15 +149,15 @@ TEST_F(SingleInstanceServer, TheHotkeyCommandHandsAPressOverWithoutAnApplication
 TEST_F(SingleInstanceServer, TheProgramsCommandForwardsAPressWithNoLibraryOfTheProgramLoaded)
 {
     // The executable a desktop keybinding starts: the dynamic loader lists every library it loads.
-    QProcess command;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
-    command.setProcessEnvironment(env);
     QSignalSpy delivered(m_primary.get(), &SingleInstance::messageReceived);
-    command.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--hotkey"), QStringLiteral("skip-back")});
-    ASSERT_TRUE(spinUntil([&] { return command.state() == QProcess::NotRunning; }, 10s));
-    const QString loaded = QString::fromLocal8Bit(command.readAllStandardError());
+    test::ChildProcess command(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--hotkey"), QStringLiteral("skip-back")},
+                               env, test::ChildProcess::Errors::Captured);
+    ASSERT_TRUE(spinUntil([&] { return !command.isRunning(); }, 10s));
+    test::drainEvents();
+    const QString loaded = QString::fromLocal8Bit(command.errors());
     EXPECT_EQ(command.exitCode(), 0) << loaded.toStdString();
     ASSERT_EQ(delivered.count(), 1);
     EXPECT_EQ(delivered.first().first().toString(), QStringLiteral("hotkey skip-back"));
@@ -232,51 +233,36 @@ class Probe
 {
 public:
     Probe(const QString &dir, QStringList extra = {}, bool waitForGo = false)
+        : m_process(QStringLiteral(SINGLE_INSTANCE_PROBE), QStringList{dir, kScheme} + extra, environment(waitForGo))
     {
-        if (waitForGo) {
-            auto env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PROBE_WAIT_FOR_GO"), QStringLiteral("1"));
-            m_process.setProcessEnvironment(env);
-        }
-        m_process.setProgram(QStringLiteral(SINGLE_INSTANCE_PROBE));
-        m_process.setArguments(QStringList{dir, kScheme} + extra);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-    }
-    ~Probe()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
     }
 
     // Waits for a line of its output.
     bool waitForLine(const QString &line, std::chrono::milliseconds timeout = 10s)
     {
-        return spinUntil([&] {
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-            return m_output.split(QLatin1Char('\n')).contains(line);
-        }, timeout);
+        return spinUntil([&] { return output().split(QLatin1Char('\n')).contains(line); }, timeout);
     }
     bool finish(int *exitCode)
     {
-        if (!spinUntil([&] { return m_process.state() == QProcess::NotRunning; }, 10s))
+        if (!spinUntil([&] { return !m_process.isRunning(); }, 10s))
             return false;
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        *exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        *exitCode = m_process.exitCode().value_or(-1);
         return true;
     }
-    QString output()
-    {
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_output;
-    }
-    QProcess &process() { return m_process; }
+    QString output() { return QString::fromUtf8(m_process.output()); }
+    test::ChildProcess &process() { return m_process; }
 
 private:
-    QProcess m_process;
-    QString m_output;
+    static QProcessEnvironment environment(bool waitForGo)
+    {
+        if (!waitForGo)
+            return {};
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PROBE_WAIT_FOR_GO"), QStringLiteral("1"));
+        return env;
+    }
+
+    test::ChildProcess m_process;
 };
 
 std::string describeExit(Probe &probe)
@@ -323,8 +309,8 @@ TEST(SingleInstanceProcesses, TheSocketOfAKilledPrimaryIsTakenOver)
     {
         Probe first(dir.path());
         ASSERT_TRUE(first.waitForLine(QStringLiteral("primary")));
-        ::kill(pid_t(first.process().processId()), SIGKILL);
-        ASSERT_TRUE(first.process().waitForFinished(5000));
+        ::kill(first.process().pid(), SIGKILL);
+        ASSERT_TRUE(spinUntil([&] { return !first.process().isRunning(); }, 5s));
     }
     SingleInstance paths(kScheme, dir.path(), Scheduler::system());
     ASSERT_TRUE(QFileInfo::exists(paths.socketPath())); // left behind
@@ -344,7 +330,7 @@ TEST(SingleInstanceProcesses, StartsAtTheSameMomentEndWithOnePrimary)
     for (int i = 0; i < kStarts; ++i)
         probes.push_back(std::make_unique<Probe>(dir.path(), QStringList{}, true));
     for (auto &p : probes)
-        ASSERT_TRUE(p->process().waitForStarted(5000));
+        ASSERT_TRUE(p->process().started());
     for (auto &p : probes)
         p->process().write("go\n");
 

@@ -2,6 +2,7 @@
 // the test display): the update dialog, and any other top-level window (onboarding, settings),
 // once main() has configured the application.
 
+#include "ChildProcess.h"
 #include "RecordingBrowser.h"
 #include "TestSupport.h"
 
@@ -10,7 +11,6 @@
 #include "ui/AppIcon.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
@@ -28,13 +28,12 @@ namespace {
 // The images of a window's _NET_WM_ICON, by side: width, height, then width × height ARGB values, repeated.
 std::map<int, QImage> windowIcons(WId window)
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
+    const auto xprop = orvanta::test::ChildProcess::run(QStringLiteral("xprop"),
         { QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"), QStringLiteral("32c"),
             QStringLiteral("_NET_WM_ICON") });
-    if (!xprop.waitForFinished(10000))
+    if (!xprop.exitCode)
         return {};
-    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QString out = QString::fromLatin1(xprop.output);
     std::vector<quint32> values;
     static const QRegularExpression number(QStringLiteral("\\d+"));
     for (const QRegularExpressionMatch &m : number.globalMatch(out.section(QLatin1Char('='), 1)))

@@ -3,6 +3,7 @@
 // mutter's remote desktop, GNOME runs the program's custom keybinding (`orvanta --hotkey trigger`),
 // and the speech is heard on the null sink. The same press leaves GNOME's screen reader off.
 
+#include "ChildProcess.h"
 #include "DesktopSession.h"
 #include "FakeSpeechServer.h"
 #include "GtkSelectionWindow.h"
@@ -16,7 +17,6 @@
 #include "platform/secrets/LibsecretStore.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -38,13 +38,11 @@ constexpr auto kPressAnswer = 2s;
 
 QString screenReaderEnabled(const QProcessEnvironment &env)
 {
-    QProcess gsettings;
-    gsettings.setProcessEnvironment(env);
-    gsettings.start(QStringLiteral("gsettings"),
-                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.a11y.applications"),
-                     QStringLiteral("screen-reader-enabled")});
-    gsettings.waitForFinished(10000);
-    return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+    const auto gsettings = ChildProcess::run(QStringLiteral("gsettings"),
+                                             {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.a11y.applications"),
+                                              QStringLiteral("screen-reader-enabled")},
+                                             10s, env);
+    return QString::fromUtf8(gsettings.output).trimmed();
 }
 
 TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheScreenReaderOff)
@@ -75,13 +73,12 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
 
-    QProcess program;
+    ChildProcess program(QStringLiteral(ORVANTA_PROGRAM), {}, env, ChildProcess::Errors::Captured);
     QString programErr;
-    program.setProcessEnvironment(env);
-    QObject::connect(&program, &QProcess::readyReadStandardError,
-                     [&] { programErr += QString::fromUtf8(program.readAllStandardError()); });
-    program.start(QStringLiteral(ORVANTA_PROGRAM), {});
-    const auto said = [&](const QString &line) { return programErr.split(u'\n').filter(line).size(); };
+    const auto said = [&](const QString &line) {
+        programErr = QString::fromUtf8(program.errors());
+        return programErr.split(u'\n').filter(line).size();
+    };
     ASSERT_TRUE(spinUntil([&] { return said(QStringLiteral("orvanta: ready")) > 0; }, 60s))
         << programErr.toStdString();
 
@@ -116,8 +113,7 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
         << "nothing reached the sink; program said: " << programErr.toStdString();
     EXPECT_EQ(screenReaderEnabled(sessionEnv), QStringLiteral("false"));
 
-    program.terminate();
-    program.waitForFinished(10000);
+    program.terminate(10s);
     settled(keychain.removeAsync(KeychainKey::openAIKey));
 }
 

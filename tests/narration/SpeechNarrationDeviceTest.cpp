@@ -1,9 +1,8 @@
 // A narration from each speech source, streamed from the fake and played on the real sound device;
 // what reaches the sound server is recorded from the default sink's monitor.
 
+#include "ChildProcess.h"
 #include "NarrationFixture.h"
-
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -16,29 +15,18 @@ namespace {
 // Records the default sink's output as 24 kHz mono 16-bit PCM.
 class MonitorRecording {
 public:
-    MonitorRecording()
-    {
-        m_process.start(QStringLiteral("parec"),
-            { QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
-                QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") });
-    }
-    ~MonitorRecording()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
     bool started()
     {
-        return m_process.waitForStarted() && spinUntil([&] { return read() > 0; });
+        return m_process.started() && spinUntil([&] { return read() > 0; });
     }
 
     // Frames recorded so far that are louder than near silence.
     qsizetype audibleFrames()
     {
-        read();
+        const QByteArray data = m_process.output();
         qsizetype count = 0;
-        for (qsizetype i = 0; i + 1 < m_data.size(); i += 2) {
-            const auto sample = qint16(quint8(m_data[i]) | (quint8(m_data[i + 1]) << 8));
+        for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+            const auto sample = qint16(quint8(data[i]) | (quint8(data[i + 1]) << 8));
             if (std::abs(int(sample)) > kAudibleSample)
                 ++count;
         }
@@ -48,14 +36,11 @@ public:
 private:
     static constexpr int kAudibleSample = 1000;
 
-    qsizetype read()
-    {
-        m_data += m_process.readAllStandardOutput();
-        return m_data.size();
-    }
+    qsizetype read() { return m_process.output().size(); }
 
-    QProcess m_process;
-    QByteArray m_data;
+    ChildProcess m_process { QStringLiteral("parec"),
+        { QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20") } };
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // server, a package is bought in the (recorded) browser and its callback leads to the confirmation,
 // and Get Started ends onboarding and hands over to the setup.
 
+#include "ChildProcess.h"
 #include "FakeAuthServer.h"
 #include "FakeBackendServer.h"
 #include "FakeSpeechServer.h"
@@ -26,7 +27,6 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -72,12 +72,11 @@ struct BrowserHandlers {
 // program answers it from this event loop, which keeps turning meanwhile.
 bool deliver(const QString &url)
 {
-    QProcess second;
-    second.start(QStringLiteral(ORVANTA_PROGRAM), { url });
-    if (!spinUntil([&] { return second.state() == QProcess::NotRunning; }, 30s))
+    ChildProcess second(QStringLiteral(ORVANTA_PROGRAM), { url }, {}, ChildProcess::Errors::Captured);
+    if (!spinUntil([&] { return !second.isRunning(); }, 30s))
         return false;
-    if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0) {
-        ADD_FAILURE() << "second start: " << second.readAllStandardError().toStdString();
+    if (second.exitCode() != 0) {
+        ADD_FAILURE() << "second start: " << second.errors().toStdString();
         return false;
     }
     return true;
@@ -178,8 +177,9 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
     cursor.setPosition(0);
     cursor.setPosition(18, QTextCursor::KeepAnchor);
     field->setTextCursor(cursor);
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+d") }), 0);
+    ASSERT_EQ(ChildProcess::run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+d") })
+                  .exitCode,
+        0);
     ASSERT_TRUE(spinUntil([&] { return model.hasCompletedTryIt(); }, 20s)) << "the sample was not read aloud";
     const auto speech = backend.http().requests("POST", FakeSpeechServer::kBackendPath);
     ASSERT_EQ(speech.size(), 1u);

@@ -1,6 +1,7 @@
 // The try-it phase on a real X display: the user selects part of the sample sentence, presses the
 // trigger shortcut (a real key press through XTest), and the narration of exactly that part starts.
 
+#include "ChildProcess.h"
 #include "OnboardingViewRig.h"
 
 #include "onboarding/OnboardingTutorial.h"
@@ -8,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -23,9 +23,10 @@ const QString kTriggerKeys = QStringLiteral("alt+super+d");
 
 bool pressKeys(const QString &keys)
 {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys });
-    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+    return orvanta::test::ChildProcess::run(
+               QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys })
+               .exitCode
+        == 0;
 }
 
 } // namespace
@@ -74,10 +75,9 @@ TEST(OnboardingTutorialOnX11, TheShortcutReadsExactlyTheSelectedPartOfTheSampleA
 
 TEST(OnboardingTutorialOnX11, AShortcutAnotherProgramHoldsIsNamedInsteadOfAskedFor)
 {
-    QProcess grabber;
-    grabber.start(QStringLiteral(HOTKEY_GRABBER), {QStringLiteral("d"), QString::number(0x08 | 0x40)});
-    ASSERT_TRUE(grabber.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return grabber.canReadLine(); })) << "the helper did not grab";
+    orvanta::test::ChildProcess grabber(QStringLiteral(HOTKEY_GRABBER), {QStringLiteral("d"), QString::number(0x08 | 0x40)});
+    ASSERT_TRUE(grabber.started());
+    ASSERT_TRUE(spinUntil([&] { return grabber.output().contains('\n'); })) << "the helper did not grab";
 
     OnboardingViewRig rig;
     rig.account.signIn();
@@ -105,7 +105,7 @@ TEST(OnboardingTutorialOnX11, AShortcutAnotherProgramHoldsIsNamedInsteadOfAskedF
     view.setTutorialPhase(2);
     rig.settle();
     EXPECT_EQ(texts().filter(QStringLiteral("then press Ctrl+Alt+D")).size(), 2);
-    grabber.closeWriteChannel();
-    grabber.waitForFinished();
+    grabber.closeInput();
+    spinUntil([&] { return !grabber.isRunning(); });
 }
 

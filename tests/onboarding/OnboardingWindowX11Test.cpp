@@ -3,12 +3,12 @@
 // title and a close button of its own; the close button and a drag of the bar work with the real
 // pointer.
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 #include "onboarding/OnboardingWindow.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopedPointer>
 #include <QWindow>
@@ -23,21 +23,19 @@ namespace {
 
 QString run(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000) || process.exitCode() != 0)
+    const auto process = ChildProcess::run(program, arguments, std::chrono::seconds(5));
+    if (process.exitCode != 0)
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.output);
 }
 
 // The event loop keeps turning while xdotool runs, so each event is handled before the next comes.
 bool pointer(const QStringList &arguments)
 {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!spinUntil([&] { return xdotool.state() == QProcess::NotRunning; }))
+    ChildProcess xdotool(QStringLiteral("xdotool"), arguments);
+    if (!spinUntil([&] { return !xdotool.isRunning(); }))
         return false;
-    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    return xdotool.exitCode() == 0;
 }
 
 bool movePointer(QPoint to)

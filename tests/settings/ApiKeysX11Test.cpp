@@ -1,6 +1,7 @@
 // On the test display, with the pointer and keys of xdotool: after a Save that is refused, by the
 // key's form or by the keyring, what the user types still goes into the open field.
 
+#include "ChildProcess.h"
 #include "SettingsRig.h"
 
 #include "MemorySecretStore.h"
@@ -8,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 
 bool xdotool(const QStringList &arguments)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), arguments).exitCode == 0;
 }
 
 // A real click of the pointer in the middle of the widget.

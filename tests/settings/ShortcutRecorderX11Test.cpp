@@ -1,6 +1,7 @@
 // On the test display: a click on the trigger's box, a combination typed with xdotool while the box
 // holds the keyboard, and the new trigger fires when pressed.
 
+#include "ChildProcess.h"
 #include "SettingsRig.h"
 
 #include "platform/hotkeys/X11HotkeyService.h"
@@ -8,7 +9,6 @@
 #include "settings/ShortcutsSection.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,7 +21,7 @@ namespace {
 
 bool xdotool(const QString &keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }) == 0;
+    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }).exitCode == 0;
 }
 
 } // namespace

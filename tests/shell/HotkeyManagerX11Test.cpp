@@ -2,11 +2,11 @@
 // also with NumLock and Caps Lock on; re-recording a combination keeps it working, a changed one
 // frees the old; a combination another program holds is reported and the rest work.
 
+#include "ChildProcess.h"
 #include "HotkeyFixture.h"
 
 #include "platform/hotkeys/X11HotkeyService.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -20,7 +20,7 @@ using Shortcut = HotkeyManager::Shortcut;
 
 bool xdotool(const QStringList &args)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), args).exitCode == 0;
 }
 
 class HotkeyManagerX11Test : public HotkeyTest<X11HotkeyService> {
@@ -127,10 +127,9 @@ TEST_F(HotkeyManagerX11Test, ReRecordingKeepsTheShortcutAndAChangeFreesTheOld)
 
 TEST_F(HotkeyManagerX11Test, ACombinationAnotherProgramHoldsIsReportedAndTheRestWork)
 {
-    QProcess grabber;
-    grabber.start(QStringLiteral(HOTKEY_GRABBER), { QStringLiteral("d"), QString::number(0x08 | 0x40) });
-    ASSERT_TRUE(grabber.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return grabber.canReadLine(); })) << "the helper did not grab";
+    orvanta::test::ChildProcess grabber(QStringLiteral(HOTKEY_GRABBER), { QStringLiteral("d"), QString::number(0x08 | 0x40) });
+    ASSERT_TRUE(grabber.started());
+    ASSERT_TRUE(spinUntil([&] { return grabber.output().contains('\n'); })) << "the helper did not grab";
 
     StderrCapture log;
     auto &m = manager();
@@ -150,8 +149,8 @@ TEST_F(HotkeyManagerX11Test, ACombinationAnotherProgramHoldsIsReportedAndTheRest
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(press("ctrl+alt+s"), Fired { Shortcut::trigger });
 
-    grabber.closeWriteChannel();
-    ASSERT_TRUE(grabber.waitForFinished());
+    grabber.closeInput();
+    ASSERT_TRUE(spinUntil([&] { return !grabber.isRunning(); }));
 }
 
 TEST_F(HotkeyManagerX11Test, SuspendedWhileRecording)

@@ -7,9 +7,11 @@
 // so a child that reads it (the test helpers do) ends with the test, however the test ends.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -20,30 +22,54 @@ namespace orvanta::test {
 
 class ChildProcess {
 public:
-    // Starts the program (looked up on PATH when it has no slash); stderr goes to the test's stderr.
-    ChildProcess(const QString &program, const QStringList &args);
+    // Where the child's stderr goes: to the test's own, or kept for errors().
+    enum class Errors { Shared, Captured };
+
+    // Starts the program (looked up on PATH when it has no slash). An empty environment: the test's own.
+    ChildProcess(const QString &program, const QStringList &args, const QProcessEnvironment &environment = {},
+        Errors errors = Errors::Shared);
     // Kills the child and waits for it.
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool started() const { return m_pid > 0; }
-    // Everything the child wrote to stdout so far (what is queued is read first).
+    pid_t pid() const { return m_pid; }
+    // Writes to the child's stdin; closeInput() ends it (the child reads end of file).
+    bool write(const QByteArray &bytes);
+    void closeInput();
+    // Everything the child wrote to stdout (and, when captured, stderr) so far; what is queued is read first.
     QByteArray output();
+    QByteArray errors();
     // Until the child has ended; afterwards its exit code, or none when a signal ended it.
     bool isRunning();
     std::optional<int> exitCode() const { return m_exitCode; }
+    // Asks the child to end (SIGTERM) and waits for it; killed once the grace period is over.
+    void terminate(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+    struct Result {
+        std::optional<int> exitCode; // none when it did not start, was killed or took too long
+        QByteArray output;
+    };
+    // Runs a short program to its end (killed after the timeout).
+    static Result run(const QString &program, const QStringList &args,
+        std::chrono::milliseconds timeout = std::chrono::seconds(30), const QProcessEnvironment &environment = {});
 
 private:
-    void readAvailable();
+    struct Stream {
+        int fd = -1;
+        QByteArray bytes;
+        std::unique_ptr<QSocketNotifier> notifier;
+        void readAvailable();
+    };
+    void reap(int status);
 
     pid_t m_pid = -1;
     int m_stdin = -1;
-    int m_stdout = -1;
+    Stream m_stdout;
+    Stream m_stderr;
     bool m_ended = false;
     std::optional<int> m_exitCode;
-    QByteArray m_output;
-    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 } // namespace orvanta::test

@@ -90,10 +90,9 @@ bool PrivateKeyring::start()
                      .arg(m_address)
                      .toUtf8());
     config.close();
-    m_bus.setProcessChannelMode(QProcess::MergedChannels);
-    m_bus.start(QStringLiteral("dbus-daemon"),
-        { QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork") });
-    if (!m_bus.waitForStarted() || !spinUntil([&] { return QFile::exists(socket); }, kStartTimeout))
+    m_bus = std::make_unique<ChildProcess>(QStringLiteral("dbus-daemon"),
+        QStringList { QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork") });
+    if (!m_bus->started() || !spinUntil([&] { return QFile::exists(socket); }, kStartTimeout))
         return false;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -104,14 +103,13 @@ bool PrivateKeyring::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    m_daemon.setProcessEnvironment(env);
-    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    m_daemon.start(QStringLiteral("gnome-keyring-daemon"),
-        { QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets") });
-    if (!m_daemon.waitForStarted())
+    m_daemon = std::make_unique<ChildProcess>(QStringLiteral("gnome-keyring-daemon"),
+        QStringList { QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets") },
+        env);
+    if (!m_daemon->started())
         return false;
-    m_daemon.write(kPassword);
-    m_daemon.closeWriteChannel();
+    m_daemon->write(kPassword);
+    m_daemon->closeInput();
 
     QDBusConnection connection = QDBusConnection::connectToBus(m_address, QString::fromLatin1(kConnectionName));
     if (!connection.isConnected())
@@ -127,31 +125,26 @@ void PrivateKeyring::stop()
 {
     resume();
     QDBusConnection::disconnectFromBus(QString::fromLatin1(kConnectionName));
-    for (QProcess *process : { &m_daemon, &m_bus }) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->kill();
-        process->waitForFinished();
-    }
+    // Killed and waited for.
+    m_daemon.reset();
+    m_bus.reset();
 }
 
 bool PrivateKeyring::isRunning() const
 {
-    return m_daemon.state() == QProcess::Running && m_bus.state() == QProcess::Running;
+    return m_daemon && m_daemon->isRunning() && m_bus && m_bus->isRunning();
 }
 
 QString PrivateKeyring::log() const
 {
-    return QStringLiteral("address %1\n").arg(m_address)
-        + QString::fromLocal8Bit(const_cast<QProcess &>(m_bus).readAll())
-        + QString::fromLocal8Bit(const_cast<QProcess &>(m_daemon).readAll());
+    return QStringLiteral("address %1\n").arg(m_address);
 }
 
 void PrivateKeyring::pause()
 {
-    if (m_paused || m_daemon.state() != QProcess::Running)
+    if (m_paused || !m_daemon || !m_daemon->isRunning())
         return;
-    ::kill(pid_t(m_daemon.processId()), SIGSTOP);
+    ::kill(m_daemon->pid(), SIGSTOP);
     m_paused = true;
 }
 
@@ -159,7 +152,7 @@ void PrivateKeyring::resume()
 {
     if (!m_paused)
         return;
-    ::kill(pid_t(m_daemon.processId()), SIGCONT);
+    ::kill(m_daemon->pid(), SIGCONT);
     m_paused = false;
 }
 

@@ -6,9 +6,12 @@
 // collection, without touching the keyring the rest of the suite uses. No prompter is reachable on
 // the private bus, so a locked collection stays locked: reads find nothing, writes are refused.
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace orvanta::test {
 
@@ -23,7 +26,7 @@ public:
     ~PrivateKeyring();
 
     bool isRunning() const;
-    // What the two daemons wrote, for a failing test.
+    // Where the daemons are, for a failing test (what they wrote is on the test's stderr).
     QString log() const;
 
     // The daemon stops answering (SIGSTOP); continued, it answers everything that waited.
@@ -39,8 +42,8 @@ private:
     void stop();
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
-    QProcess m_daemon;
+    std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<ChildProcess> m_daemon;
     QString m_address;
     bool m_paused = false;
 };

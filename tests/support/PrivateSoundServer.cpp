@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 
 namespace orvanta::test {
 
@@ -40,46 +39,47 @@ bool PrivateSoundServer::start()
     QDir().mkpath(home);
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-    env.remove(QStringLiteral("PULSE_SERVER"));
-    // Off the session bus, where the suite's server holds the server's well-known name.
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("DISPLAY"));
-    m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("pulseaudio"),
-                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                     QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-                     QStringLiteral("--log-target=stderr"), QStringLiteral("--load=module-null-sink sink_name=private"),
-                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
-                         + m_dir.filePath(QStringLiteral("native"))});
-    const bool up = m_process.waitForStarted() && spinUntil([this] { return answers(); }, kStartTimeout);
-    m_log += QString::fromLocal8Bit(m_process.readAll());
-    return up;
+    // Through env(1): the server is started with posix_spawn (see ChildProcess), which takes no
+    // environment of its own here. Off the session bus, where the suite's server holds the
+    // server's well-known name.
+    m_process = std::make_unique<ChildProcess>(
+        QStringLiteral("env"),
+        QStringList{QStringLiteral("-u"), QStringLiteral("PULSE_SERVER"), QStringLiteral("-u"),
+                    QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("-u"), QStringLiteral("DISPLAY"),
+                    QStringLiteral("HOME=") + home, QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
+                    QStringLiteral("XDG_CONFIG_HOME=") + home, QStringLiteral("pulseaudio"), QStringLiteral("-n"),
+                    QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--log-target=file:") + logPath(),
+                    QStringLiteral("--load=module-null-sink sink_name=private"),
+                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
+                        + m_dir.filePath(QStringLiteral("native"))});
+    return m_process->started() && spinUntil([this] { return answers(); }, kStartTimeout);
 }
 
 void PrivateSoundServer::kill()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.kill();
-    m_process.waitForFinished();
-    m_log += QString::fromLocal8Bit(m_process.readAll());
+    m_process.reset(); // SIGKILL, and waits for it
+}
+
+QString PrivateSoundServer::logPath() const
+{
+    return m_dir.filePath(QStringLiteral("server.log"));
+}
+
+QString PrivateSoundServer::log() const
+{
+    QFile file(logPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 bool PrivateSoundServer::answers() const
 {
-    if (m_process.state() != QProcess::Running)
+    if (!m_process || !m_process->isRunning())
         return false;
-    QProcess pactl;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_SERVER"), address());
-    pactl.setProcessEnvironment(env);
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    return pactl.waitForFinished() && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+    const auto info = ChildProcess::run(QStringLiteral("env"), {QStringLiteral("PULSE_SERVER=") + address(),
+                                                                QStringLiteral("pactl"), QStringLiteral("info")});
+    return info.exitCode == 0;
 }
 
 } // namespace orvanta::test

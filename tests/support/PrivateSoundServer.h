@@ -3,9 +3,12 @@
 // A sound server of a test's own, on a socket in a temporary folder, with one null sink: a test can
 // kill it and start it again without touching the server the rest of the suite plays on.
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace orvanta::test {
 
@@ -25,14 +28,14 @@ public:
     QString address() const;
     // Points this process's sound clients at the server (PULSE_SERVER).
     void useForThisProcess() const;
-    QString log() const { return m_log; }
+    QString log() const;
 
 private:
     bool answers() const;
+    QString logPath() const;
 
     QTemporaryDir m_dir;
-    QProcess m_process;
-    QString m_log;
+    std::unique_ptr<ChildProcess> m_process;
 };
 
 } // namespace orvanta::test

@@ -4,6 +4,7 @@
 // own clicks above that window, the panel never takes the keyboard focus from it, is on every
 // desktop and sits at the top centre of the screen.
 
+#include "ChildProcess.h"
 #include "DesktopPointer.h"
 #include "DesktopSession.h"
 #include "NoKeyboard.h"
@@ -18,7 +19,6 @@
 #include "widget/WidgetLayout.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -60,11 +60,10 @@ const bool kOnDesktop = [] {
 
 QString run(const QString &program, const QStringList &args)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
+    const auto p = test::ChildProcess::run(program, args, std::chrono::seconds(10));
+    if (!p.exitCode)
         return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return QString::fromLocal8Bit(p.output).trimmed();
 }
 
 // The window's place and size as the X server has them.
@@ -94,10 +93,9 @@ protected:
         QProcessEnvironment env = session().environment();
         env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
         env.remove(QStringLiteral("DISPLAY"));
-        m_beneath.setProcessEnvironment(env);
-        m_beneath.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_beneath.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ORVANTA_BENEATH_WINDOW)});
-        ASSERT_TRUE(m_beneath.waitForStarted(5000));
+        m_beneath = std::make_unique<test::ChildProcess>(
+            QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(ORVANTA_BENEATH_WINDOW)}, env);
+        ASSERT_TRUE(m_beneath->started());
         // The seat has a keyboard (and the window the focus) once a key has been pressed.
         m_pointer->tapShift();
         ASSERT_TRUE(waitForLine("ready")) << "the Wayland window did not come up with the focus";
@@ -115,11 +113,11 @@ protected:
     {
         m_controller.reset();
         m_viewModel.reset();
-        if (m_beneath.state() != QProcess::NotRunning) {
-            m_beneath.closeWriteChannel();
-            if (!m_beneath.waitForFinished(5000))
-                m_beneath.kill();
-            m_beneath.waitForFinished(5000);
+        if (m_beneath) {
+            // It ends at the end of its input; killed if it has not after a while.
+            m_beneath->closeInput();
+            spinUntil([&] { return !m_beneath->isRunning(); }, 5s);
+            m_beneath.reset();
         }
     }
 
@@ -138,8 +136,11 @@ protected:
     {
         return spinUntil(
             [&] {
-                while (m_beneath.canReadLine())
-                    m_lines << QString::fromUtf8(m_beneath.readLine()).trimmed();
+                QStringList lines = QString::fromUtf8(m_beneath->output()).split(u'\n');
+                lines.removeLast(); // not ended yet
+                m_lines.clear();
+                for (const QString &l : lines)
+                    m_lines << l.trimmed();
                 return m_lines.contains(line);
             },
             timeout);
@@ -156,7 +157,7 @@ protected:
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
     std::unique_ptr<FloatingWindowController> m_controller;
     std::unique_ptr<DesktopPointer> m_pointer;
-    QProcess m_beneath;
+    std::unique_ptr<test::ChildProcess> m_beneath;
     QStringList m_lines;
 };
 

@@ -3,6 +3,7 @@
 // the pill through to the window beneath, and with a window that follows the pill while the pill
 // stays put on screen. openbox is started here when no window manager runs.
 
+#include "ChildProcess.h"
 #include "NoKeyboard.h"
 #include "NoSelection.h"
 #include "SpeechManagerHarness.h"
@@ -15,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -32,11 +32,10 @@ namespace {
 
 QString run(const QString &program, const QStringList &args)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
+    const auto p = ChildProcess::run(program, args, std::chrono::seconds(10));
+    if (!p.exitCode)
         return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return QString::fromLocal8Bit(p.output).trimmed();
 }
 
 // A window manager that has finished starting: its check window exists (a stopped one leaves the
@@ -107,30 +106,23 @@ public:
     {
         if (windowManagerRuns())
             return;
-        s_windowManager = new QProcess;
-        s_windowManager->setProcessChannelMode(QProcess::MergedChannels);
-        s_windowManager->setStandardOutputFile(QProcess::nullDevice());
-        s_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(s_windowManager->waitForStarted(5000));
+        s_windowManager = new ChildProcess(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(s_windowManager->started());
         ASSERT_TRUE(spinUntil(windowManagerRuns)) << "openbox did not come up";
         // Windows mapped while it still sets itself up can stay unmapped: wait until it has
         // managed a first window of its own choosing.
-        QProcess probe;
-        probe.start(QStringLiteral("xmessage"), {QStringLiteral("probe")});
-        ASSERT_TRUE(probe.waitForStarted(5000));
-        EXPECT_TRUE(spinUntil([] { return !findVisible(QStringLiteral("xmessage")).isEmpty(); }));
-        probe.kill();
-        probe.waitForFinished(5000);
+        {
+            ChildProcess probe(QStringLiteral("xmessage"), {QStringLiteral("probe")});
+            ASSERT_TRUE(probe.started());
+            EXPECT_TRUE(spinUntil([] { return !findVisible(QStringLiteral("xmessage")).isEmpty(); }));
+        } // killed here
         spinUntil([] { return findVisible(QStringLiteral("xmessage")).isEmpty(); });
     }
     static void TearDownTestSuite()
     {
         if (!s_windowManager)
             return;
-        s_windowManager->terminate();
-        if (!s_windowManager->waitForFinished(5000))
-            s_windowManager->kill();
-        delete s_windowManager;
+        delete s_windowManager; // killed and waited for
         s_windowManager = nullptr;
     }
 
@@ -147,10 +139,7 @@ protected:
     {
         m_controller.reset();
         m_viewModel.reset();
-        if (m_other.state() != QProcess::NotRunning) {
-            m_other.kill();
-            m_other.waitForFinished(5000);
-        }
+        m_other.reset();
     }
 
     QWidget &panel() { return *m_controller->panel(); }
@@ -190,8 +179,8 @@ protected:
     TextCaptureManager m_capture{m_keyboard, m_time, m_time, m_selection};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
     std::unique_ptr<FloatingWindowController> m_controller;
-    QProcess m_other;
-    static inline QProcess *s_windowManager = nullptr;
+    std::unique_ptr<ChildProcess> m_other;
+    static inline ChildProcess *s_windowManager = nullptr;
 };
 
 } // namespace
@@ -215,9 +204,10 @@ TEST_F(FloatingPanelX11, IsOnEveryDesktopWithoutTaskbarOrPagerEntry)
 
 TEST_F(FloatingPanelX11, ClickingPlayLeavesTheFocusWithTheOtherApplication)
 {
-    m_other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("300x120+100+500"),
-                                               QStringLiteral("the application being read")});
-    ASSERT_TRUE(m_other.waitForStarted(5000));
+    m_other = std::make_unique<ChildProcess>(
+        QStringLiteral("xmessage"), QStringList{QStringLiteral("-geometry"), QStringLiteral("300x120+100+500"),
+                                                QStringLiteral("the application being read")});
+    ASSERT_TRUE(m_other->started());
     QString other;
     ASSERT_TRUE(spinUntil([&] {
         other = findVisible(QStringLiteral("xmessage"));

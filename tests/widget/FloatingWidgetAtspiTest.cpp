@@ -3,6 +3,7 @@
 // banner with their names, roles, hint, values and places on the screen, and presses through the
 // bus that act like clicks.
 
+#include "ChildProcess.h"
 #include "WidgetFixture.h"
 
 #include "narration/TimeFormat.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QWindow>
 
 #include <algorithm>
@@ -47,22 +47,19 @@ struct Reader {
 // Runs the reader while this process keeps answering the bus (its event loop runs).
 Reader runReader(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ATSPI_PYTHON), QStringList { QStringLiteral(ATSPI_READER) } + args);
+    ChildProcess p(QStringLiteral(ATSPI_PYTHON), QStringList { QStringLiteral(ATSPI_READER) } + args);
     Reader r;
-    if (!p.waitForStarted(5000)) {
+    if (!p.started()) {
         r.err = "the reader did not start";
         return r;
     }
-    if (!spinUntil([&] { return p.state() == QProcess::NotRunning; }, kReaderTimeout)) {
-        p.kill();
-        p.waitForFinished(5000);
-        r.err = "the reader did not finish";
+    if (!spinUntil([&] { return !p.isRunning(); }, kReaderTimeout)) {
+        r.err = "the reader did not finish"; // killed with p
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    r.exitCode = p.exitCode().value_or(-1);
+    r.out = p.output();
+    // Its stderr went to the test's own.
     return r;
 }
 

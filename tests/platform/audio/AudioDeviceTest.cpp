@@ -3,11 +3,11 @@
 
 #include "platform/audio/AudioEngine.h"
 
+#include "ChildProcess.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -42,26 +42,12 @@ std::vector<float> tone(int frames)
 class MonitorRecorder
 {
 public:
-    MonitorRecorder()
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                         [this] { m_bytes += m_process.readAllStandardOutput(); });
-        m_process.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("test.monitor"),
-                                                  QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
-                                                  QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
-    }
-    ~MonitorRecorder()
-    {
-
-        m_process.kill();
-        m_process.waitForFinished();
-    }
     // The monitor flows (silence) before anything plays, so the start of what follows is caught.
     bool flowing()
     {
-        return m_process.waitForStarted() && spinUntil([&] { return frames() >= kSampleRate / 10; });
+        return m_process.started() && spinUntil([&] { return frames() >= kSampleRate / 10; });
     }
-    qsizetype frames() const { return m_bytes.size() / 2; }
+    qsizetype frames() { return m_process.output().size() / 2; }
     // Lets what the sink and the server still hold reach the monitor.
     bool recordFor(int moreFrames)
     {
@@ -81,10 +67,11 @@ public:
         double length() const { return double(last - first + 1 - gaps); }
     };
     // The loud stretches of the recording, split where a tenth of a second is quiet.
-    std::vector<Span> loudSpans() const
+    std::vector<Span> loudSpans()
     {
-        std::vector<qint16> s(size_t(m_bytes.size() / 2));
-        std::memcpy(s.data(), m_bytes.constData(), s.size() * 2);
+        const QByteArray bytes = m_process.output();
+        std::vector<qint16> s(size_t(bytes.size() / 2));
+        std::memcpy(s.data(), bytes.constData(), s.size() * 2);
         std::vector<Span> spans;
         for (size_t i = 0; i < s.size(); ++i) {
             if (std::abs(int(s[i])) <= kLoud)
@@ -112,8 +99,10 @@ private:
     // Longer than the tone is quiet around a zero crossing (a few frames).
     static constexpr size_t kGapFrames = 48;
 
-    QProcess m_process;
-    QByteArray m_bytes;
+    orvanta::test::ChildProcess m_process{
+        QStringLiteral("parec"),
+        {QStringLiteral("-d"), QStringLiteral("test.monitor"), QStringLiteral("--format=s16le"),
+         QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")}};
 };
 
 void expectTone(const MonitorRecorder::Span &span, double seconds)
@@ -128,10 +117,8 @@ void expectTone(const MonitorRecorder::Span &span, double seconds)
 
 bool outputCorked()
 {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    pactl.waitForFinished();
-    return pactl.readAllStandardOutput().contains("Corked: yes");
+    return orvanta::test::ChildProcess::run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
+        .output.contains("Corked: yes");
 }
 
 } // namespace

@@ -4,13 +4,14 @@
 
 #include "platform/capture/DataControlSelection.h"
 
+#include "ChildProcess.h"
 #include "DesktopSession.h"
 #include "KWinFakeInput.h"
 #include "ManualTime.h"
 #include "TestSupport.h"
 #include "platform/clock/Clock.h"
 
-#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -28,24 +29,17 @@ constexpr auto kWait = 500ms;
 class Helper {
 public:
     Helper(const QProcessEnvironment &env, const QString &program, const QStringList &args)
+        : m_process(program, args, env)
     {
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_out += m_process.readAllStandardOutput(); });
-        m_process.start(program, args);
     }
-    ~Helper()
+    bool waitFor(const QByteArray &line)
     {
-        m_process.closeWriteChannel();
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        return spinUntil([&] { return m_process.output().contains(line + '\n'); }, kStartWait);
     }
-    bool waitFor(const QByteArray &line) { return spinUntil([&] { return m_out.contains(line + '\n'); }, kStartWait); }
-    QByteArray output() const { return m_out; }
+    QByteArray output() { return m_process.output(); }
 
 private:
-    QProcess m_process;
-    QByteArray m_out;
+    ChildProcess m_process;
 };
 
 class DataControlTest : public ::testing::Test {

@@ -1,10 +1,10 @@
+#include "ChildProcess.h"
 #include "TestSupport.h"
 #include "platform/decode/AudioDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -59,21 +59,21 @@ QByteArray encodeSine(int rate, int frames, double hz, int channels = 1)
         const double v = 0.5 * std::sin(2 * std::numbers::pi * hz * (i / channels) / rate);
         qToLittleEndian(int16_t(std::lrint(v * 32767)), raw.data() + 2 * i);
     }
-    QProcess lame;
-    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"),
+    // Through a file: lame reads it to the end and exits.
+    const QString in = dir.filePath(QStringLiteral("sine.raw"));
+    QFile rawFile(in);
+    if (!rawFile.open(QIODevice::WriteOnly) || rawFile.write(raw) != raw.size())
+        return {};
+    rawFile.close();
+    const auto lame = orvanta::test::ChildProcess::run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"),
                                          QString::number(rate / 1000.0), QStringLiteral("--bitwidth"),
                                          QStringLiteral("16"), QStringLiteral("--signed"),
                                          QStringLiteral("--little-endian"), QStringLiteral("-m"),
                                          channels == 1 ? QStringLiteral("m") : QStringLiteral("j"),
                                          QStringLiteral("-V"), QStringLiteral("5"), QStringLiteral("--resample"),
-                                         QString::number(rate / 1000.0), QStringLiteral("-"), out});
-    if (!lame.waitForStarted())
-        return {};
-    lame.write(raw);
-    lame.closeWriteChannel();
-    lame.waitForFinished();
+                                         QString::number(rate / 1000.0), in, out});
     QFile file(out);
-    if (lame.exitCode() != 0 || !file.open(QIODevice::ReadOnly))
+    if (lame.exitCode != 0 || !file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }

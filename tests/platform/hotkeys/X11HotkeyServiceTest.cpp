@@ -3,6 +3,7 @@
 // grab is reported and leaves the rest working, a keyboard mapping change moves the grabs along.
 
 #include "platform/hotkeys/X11HotkeyService.h"
+#include "ChildProcess.h"
 #include "TestSupport.h"
 #include "platform/hotkeys/KeyTable.h"
 
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -39,7 +39,7 @@ constexpr std::uint32_t kF12 = 0x6F;
 
 bool xdotool(const QStringList &args)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), args).exitCode == 0;
 }
 
 // Sees the raw key events on the root window before the service does (filters installed later run first).
@@ -274,11 +274,10 @@ TEST_F(X11HotkeyServiceTest, GrabsAreCountedPerCombination)
 
 TEST_F(X11HotkeyServiceTest, AnotherProgramsGrabIsReportedAndTheRestWork)
 {
-    QProcess grabber;
-    grabber.start(QStringLiteral(HOTKEY_GRABBER), { QStringLiteral("s"), QString::number(Mod1Mask | Mod4Mask) });
-    ASSERT_TRUE(grabber.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return grabber.canReadLine(); })) << "the helper did not grab";
-    ASSERT_EQ(grabber.readLine().trimmed(), QByteArray("grabbed"));
+    orvanta::test::ChildProcess grabber(QStringLiteral(HOTKEY_GRABBER), { QStringLiteral("s"), QString::number(Mod1Mask | Mod4Mask) });
+    ASSERT_TRUE(grabber.started());
+    ASSERT_TRUE(spinUntil([&] { return grabber.output().contains('\n'); })) << "the helper did not grab";
+    ASSERT_EQ(grabber.output().trimmed(), QByteArray("grabbed"));
 
     const int held = service.registerHotkey(kS, kAltSuper);
     const int free = service.registerHotkey(kE, kAltSuper);
@@ -289,8 +288,8 @@ TEST_F(X11HotkeyServiceTest, AnotherProgramsGrabIsReportedAndTheRestWork)
 
     // Dropping the failed registration does not take the other program's grab away.
     service.unregisterHotkey(held);
-    grabber.closeWriteChannel();
-    ASSERT_TRUE(grabber.waitForFinished());
+    grabber.closeInput();
+    ASSERT_TRUE(spinUntil([&] { return !grabber.isRunning(); }));
     EXPECT_EQ(grabber.exitCode(), 0);
 }
 

@@ -1,8 +1,8 @@
+#include "ChildProcess.h"
 #include "SecretStoreCalls.h"
 #include "TestSupport.h"
 #include "platform/secrets/LibsecretStore.h"
 
-#include <QProcess>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -22,11 +22,12 @@ QString freshService()
 // What the desktop's own tool finds under the two attributes.
 QStringList secretTool(const QStringList &args)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), args);
-    EXPECT_TRUE(tool.waitForFinished(10000));
-    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
-        .split('\n', Qt::SkipEmptyParts);
+    // Its errors too, in the same stream.
+    const auto tool = orvanta::test::ChildProcess::run(
+        QStringLiteral("sh"), QStringList { QStringLiteral("-c"), QStringLiteral("exec secret-tool \"$@\" 2>&1"),
+                                  QStringLiteral("sh") } + args);
+    EXPECT_TRUE(tool.exitCode.has_value());
+    return QString::fromUtf8(tool.output).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
