@@ -6,6 +6,7 @@
 #include "ProgramCorner.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
+#include "WatchedProcess.h"
 
 #include "account/KeychainHelper.h"
 #include "platform/secrets/LibsecretStore.h"
@@ -13,7 +14,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
 
 using namespace orvanta;
 using namespace std::chrono_literals;
@@ -28,43 +28,6 @@ const QString kSelection = QStringLiteral("Read this sentence aloud, please.");
 constexpr int kSoundThreshold = 1000;
 // How long after the trigger the speech must be heard.
 constexpr auto kHearingWindow = 6s;
-
-class Program
-{
-public:
-    explicit Program(const QProcessEnvironment &env, const QString &path, QStringList args = {})
-    {
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(path);
-        m_process.setArguments(args);
-        QObject::connect(&m_process, &QProcess::readyReadStandardError,
-                         [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                         [this] { m_stdout += m_process.readAllStandardOutput(); });
-        m_process.start();
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool waitForStderr(const QString &line, std::chrono::milliseconds timeout = 60s)
-    {
-        return spinUntil([&] { return m_stderr.split(QLatin1Char('\n')).contains(line); }, timeout);
-    }
-    QString stderrText() const { return m_stderr; }
-    QByteArray &stdoutBytes() { return m_stdout; }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QString m_stderr;
-    QByteArray m_stdout;
-};
 
 } // namespace
 
@@ -88,7 +51,7 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     QProcessEnvironment &env = corner.environment();
     env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
 
-    Program orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
+    test::WatchedProcess orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
     ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText().toStdString();
     ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: tray icon shown"), 20s))
         << orvanta.stderrText().toStdString();
@@ -97,9 +60,9 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     test::SinkMonitor monitor;
     ASSERT_TRUE(monitor.start("test"));
 
-    Program field(QProcessEnvironment::systemEnvironment(), QStringLiteral(CAPTURE_HELPER),
-                  {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
-    ASSERT_TRUE(spinUntil([&] { return field.stdoutBytes().contains("ready\n"); }, 20s));
+    test::WatchedProcess field(QProcessEnvironment::systemEnvironment(), QStringLiteral(CAPTURE_HELPER),
+                               {QStringLiteral("field"), kSelection, QStringLiteral("0"), QString::number(kSelection.size())});
+    ASSERT_TRUE(field.waitForStdout(QStringLiteral("ready"), 20s)) << field.stderrText().toStdString();
 
     // Silence until the trigger.
     const std::int64_t quiet = test::nowNs();

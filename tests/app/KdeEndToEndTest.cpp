@@ -5,10 +5,12 @@
 
 #include "DesktopSession.h"
 #include "FakeSpeechServer.h"
+#include "GtkTestWindow.h"
 #include "KWinFakeInput.h"
 #include "ProgramCorner.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
+#include "WatchedProcess.h"
 
 #include "account/KeychainHelper.h"
 #include "platform/secrets/LibsecretStore.h"
@@ -16,7 +18,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -31,43 +32,8 @@ const QString kOwnKey = QStringLiteral("sk-kde-0123456789");
 const QString kSelection = QStringLiteral("Read this Wayland sentence aloud, please.");
 constexpr int kSoundThreshold = 1000;
 constexpr auto kHearingWindow = 6s;
-constexpr auto kStartWait = 60s;
 // Alt+Super+D, the default trigger, as kglobalaccel stores it.
 constexpr int kTriggerKey = int(Qt::AltModifier) | int(Qt::MetaModifier) | Qt::Key_D;
-
-class Process {
-public:
-    Process(const QProcessEnvironment &env, const QString &program, const QStringList &args = {})
-    {
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardError,
-            [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-            [this] { m_stdout += m_process.readAllStandardOutput(); });
-        m_process.start(program, args);
-    }
-    ~Process()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool waitForStderr(const QString &line)
-    {
-        return spinUntil([&] { return m_stderr.split(QLatin1Char('\n')).contains(line); }, kStartWait);
-    }
-    bool waitForStdout(const QByteArray &line)
-    {
-        return spinUntil([&] { return m_stdout.contains(line + '\n'); }, kStartWait);
-    }
-    std::string stderrText() const { return m_stderr.toStdString(); }
-
-private:
-    QProcess m_process;
-    QString m_stderr;
-    QByteArray m_stdout;
-};
 
 // The key kglobalaccel has set for one of the program's actions.
 QList<int> keysOf(const QDBusConnection &bus, const QString &action)
@@ -111,30 +77,29 @@ TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
     for (const QString &name : variables.keys())
         env.insert(name, variables.value(name));
     env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
-    Process orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
-    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText();
+    test::WatchedProcess orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
+    const auto programSaid = [&] { return orvanta.stderrText().toStdString(); };
+    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << programSaid();
 
     QDBusConnection kdeBus = QDBusConnection::connectToBus(bus, QStringLiteral("kde-end-to-end"));
     ASSERT_TRUE(spinUntil([&] { return keysOf(kdeBus, QStringLiteral("trigger")) == QList<int> { kTriggerKey }; }, 20s))
-        << "the trigger is not set in kglobalaccel; program said: " << orvanta.stderrText();
+        << "the trigger is not set in kglobalaccel; program said: " << programSaid();
 
     test::SinkMonitor monitor;
     ASSERT_TRUE(monitor.start("test"));
 
-    QProcessEnvironment windowEnv = session.environment();
-    windowEnv.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-    Process window(windowEnv, QStringLiteral(SELECTION_WINDOW), { kSelection });
-    ASSERT_TRUE(window.waitForStdout("ready")) << window.stderrText();
+    test::GtkTestWindow window(session.environment(), kSelection);
+    ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
 
     const std::int64_t quiet = test::nowNs();
     EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
     ASSERT_TRUE(input.pressCombination("alt+super+d"));
-    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText();
+    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programSaid();
     EXPECT_EQ(speech.requests().front().field("input"), kSelection);
     EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
-        << "nothing reached the sink; program said: " << orvanta.stderrText();
+        << "nothing reached the sink; program said: " << programSaid();
 
     test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     QDBusConnection::disconnectFromBus(QStringLiteral("kde-end-to-end"));

@@ -5,10 +5,11 @@
 
 #include "DesktopSession.h"
 #include "FakeSpeechServer.h"
-#include "GtkSelectionWindow.h"
+#include "GtkTestWindow.h"
 #include "RemoteDesktopInput.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
+#include "WatchedProcess.h"
 
 #include "account/KeychainHelper.h"
 #include "platform/hotkeys/GnomeHotkeyService.h"
@@ -75,22 +76,17 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
 
-    QProcess program;
-    QString programErr;
-    program.setProcessEnvironment(env);
-    QObject::connect(&program, &QProcess::readyReadStandardError,
-                     [&] { programErr += QString::fromUtf8(program.readAllStandardError()); });
-    program.start(QStringLiteral(ORVANTA_PROGRAM), {});
-    const auto said = [&](const QString &line) { return programErr.split(u'\n').filter(line).size(); };
-    ASSERT_TRUE(spinUntil([&] { return said(QStringLiteral("orvanta: ready")) > 0; }, 60s))
-        << programErr.toStdString();
+    WatchedProcess program(env, QStringLiteral(ORVANTA_PROGRAM));
+    const auto said = [&](const QString &line) { return program.stderrLines().filter(line).size(); };
+    const auto programErr = [&] { return program.stderrText().toStdString(); };
+    ASSERT_TRUE(program.waitForStderr(QStringLiteral("orvanta: ready"))) << programErr();
 
     GnomeKeybindings keybindings;
     const QString trigger = GnomeHotkeyService::pathFor(QStringLiteral("trigger"));
     EXPECT_TRUE(spinUntil([&] { return keybindings.customKeybindingBinding(trigger) == QLatin1String("<Alt><Super>d"); },
                           10s));
 
-    GtkSelectionWindow window(QStringLiteral(GTK_SELECTION_WINDOW), kSelection, sessionEnv);
+    GtkTestWindow window(sessionEnv, {.text = kSelection, .maximised = true});
     ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
     SinkMonitor monitor;
     ASSERT_TRUE(monitor.start("test"));
@@ -107,17 +103,17 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
         ASSERT_TRUE(input.chord(chord)) << input.error().toStdString();
         handed = spinUntil([&] { return said(QStringLiteral("orvanta: hotkey trigger")) > 0; }, kPressAnswer);
     }
-    ASSERT_TRUE(handed) << "GNOME did not run the keybinding; program said: " << programErr.toStdString();
+    ASSERT_TRUE(handed) << "GNOME did not run the keybinding; program said: " << programErr();
     EXPECT_TRUE(window.keys().filter(QStringLiteral("key d")).isEmpty()) << "the trigger reached the window";
 
-    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programErr.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programErr();
     EXPECT_EQ(speech.requests().front().field("input"), kSelection);
     EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
-        << "nothing reached the sink; program said: " << programErr.toStdString();
+        << "nothing reached the sink; program said: " << programErr();
     EXPECT_EQ(screenReaderEnabled(sessionEnv), QStringLiteral("false"));
 
-    program.terminate();
-    program.waitForFinished(10000);
+    program.process().terminate();
+    program.process().waitForFinished(10000);
     settled(keychain.removeAsync(KeychainKey::openAIKey));
 }
 

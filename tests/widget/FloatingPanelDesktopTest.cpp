@@ -6,6 +6,7 @@
 
 #include "DesktopPointer.h"
 #include "DesktopSession.h"
+#include "GtkTestWindow.h"
 #include "NoKeyboard.h"
 #include "NoSelection.h"
 #include "SpeechManagerHarness.h"
@@ -92,15 +93,13 @@ protected:
 
         // The window beneath: native on Wayland, over the whole screen, with the focus.
         QProcessEnvironment env = session().environment();
-        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
         env.remove(QStringLiteral("DISPLAY"));
-        m_beneath.setProcessEnvironment(env);
-        m_beneath.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_beneath.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ORVANTA_BENEATH_WINDOW)});
-        ASSERT_TRUE(m_beneath.waitForStarted(5000));
+        m_beneath = std::make_unique<GtkTestWindow>(
+            env, GtkTestWindow::Options{.title = QStringLiteral("beneath the panel"), .maximised = true, .undecorated = true});
         // The seat has a keyboard (and the window the focus) once a key has been pressed.
         m_pointer->tapShift();
-        ASSERT_TRUE(waitForLine("ready")) << "the Wayland window did not come up with the focus";
+        ASSERT_TRUE(m_beneath->waitUntilReady(10s))
+            << "the Wayland window did not come up with the focus: " << m_beneath->errors().toStdString();
 
         // Away from where the panel shows: a pointer left on the pill by a test before would open it.
         ASSERT_TRUE(m_pointer->moveTo(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5)));
@@ -115,12 +114,7 @@ protected:
     {
         m_controller.reset();
         m_viewModel.reset();
-        if (m_beneath.state() != QProcess::NotRunning) {
-            m_beneath.closeWriteChannel();
-            if (!m_beneath.waitForFinished(5000))
-                m_beneath.kill();
-            m_beneath.waitForFinished(5000);
-        }
+        m_beneath.reset();
     }
 
     QWidget &panel() { return *m_controller->panel(); }
@@ -133,21 +127,10 @@ protected:
             drainEvents();
         }
     }
-    // Lines the window beneath has written so far, read on.
-    bool waitForLine(const QString &line, std::chrono::milliseconds timeout = 10s)
-    {
-        return spinUntil(
-            [&] {
-                while (m_beneath.canReadLine())
-                    m_lines << QString::fromUtf8(m_beneath.readLine()).trimmed();
-                return m_lines.contains(line);
-            },
-            timeout);
-    }
     int count(const QString &line)
     {
-        waitForLine(QString(), 300ms);
-        return int(m_lines.count(line));
+        m_beneath->waitForLine(QString(), 300ms);
+        return int(m_beneath->count(line));
     }
 
     test::NoKeyboard m_keyboard;
@@ -156,8 +139,7 @@ protected:
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
     std::unique_ptr<FloatingWindowController> m_controller;
     std::unique_ptr<DesktopPointer> m_pointer;
-    QProcess m_beneath;
-    QStringList m_lines;
+    std::unique_ptr<GtkTestWindow> m_beneath;
 };
 
 } // namespace
