@@ -9,6 +9,7 @@
 #include "GtkTestWindow.h"
 #include "NoKeyboard.h"
 #include "NoSelection.h"
+#include "ServerGeometry.h"
 #include "SpeechManagerHarness.h"
 
 #include "narration/TextCaptureManager.h"
@@ -18,12 +19,11 @@
 #include "widget/FloatingWindowController.h"
 #include "widget/WidgetLayout.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
-#include <cstring>
 #include <memory>
 
 using namespace orvanta;
@@ -59,30 +59,11 @@ const bool kOnDesktop = [] {
     return true;
 }();
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-// The window's place and size as the X server has them.
-QRect serverGeometry(std::uint32_t id)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
-    auto field = [&](const char *name) {
-        const qsizetype at = info.indexOf(QLatin1String(name));
-        return at < 0 ? -1
-                      : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-    };
-    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
-}
-
 class FloatingPanelDesktop : public SpeechManagerTest
 {
 protected:
+    static constexpr std::chrono::milliseconds kNudgeInterval{200};
+
     void SetUp() override
     {
         ORVANTA_REQUIRE_DESKTOP_SESSION(session());
@@ -127,10 +108,33 @@ protected:
             drainEvents();
         }
     }
-    int count(const QString &line)
+    int count(const QString &line) { return int(m_beneath->count(line)); }
+    // Moves the pointer onto the pill until the pill has it. A compositor picks the window under the
+    // pointer as the pointer moves, and one under load may show the panel only after the pointer
+    // came to rest: the pointer moves on by a pixel and back, as a resting hand does.
+    bool pointAt(QPoint global)
     {
-        m_beneath->waitForLine(QString(), 300ms);
-        return int(m_beneath->count(line));
+        QElapsedTimer sinceMove;
+        int moves = 0;
+        return spinUntil(
+            [&] {
+                if (moves == 0 || sinceMove.hasExpired(kNudgeInterval.count())) {
+                    m_pointer->moveTo(global + QPoint(moves++ % 2, 0));
+                    sinceMove.start();
+                }
+                return m_viewModel->isHovered();
+            },
+            5s);
+    }
+    // Until the compositor has the window where the controller asked for it.
+    bool windowSettled()
+    {
+        return spinUntil([&] {
+            drainEvents();
+            return serverGeometry(panelId())
+                == QRect(m_controller->panelOrigin() + m_controller->windowBounds().topLeft(),
+                         m_controller->windowBounds().size());
+        });
     }
 
     test::NoKeyboard m_keyboard;
@@ -166,13 +170,23 @@ TEST_F(FloatingPanelDesktop, ThePillIsAboveTheWaylandWindowAndNeverTakesTheFocus
 {
     auto &view = m_controller->view();
     const int before = count(QStringLiteral("press"));
+    // The pointer comes to rest on the pill first: the pill opens under it and its window grows, and a
+    // click while the compositor is still growing it is not the one this is about.
+    EXPECT_TRUE(pointAt(globalOf(view.pillRect().center())))
+        << "the pill did not get the pointer; the window beneath said: " << m_beneath->lines().join(u',').toStdString();
+    ASSERT_TRUE(windowSettled()) << "the panel's window did not grow around the open pill";
     ASSERT_TRUE(m_pointer->click(globalOf(view.pillRect().center())));
-    EXPECT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); }, 5s)) << "the pill did not get the pointer";
     settle();
-    EXPECT_EQ(count(QStringLiteral("press")), before) << "the click went to the window beneath";
-    EXPECT_EQ(count(QStringLiteral("focus-out")), 0) << "the panel took the focus from the Wayland window";
+    // The window beneath reports in order: once it has the key tapped after the click, it has
+    // reported whatever the click did to it.
+    ASSERT_TRUE(m_pointer->tapX());
+    ASSERT_TRUE(m_beneath->waitForLine(QStringLiteral("key x"), 5s)) << "the Wayland window lost the keyboard";
+    EXPECT_EQ(count(QStringLiteral("press")), before)
+        << "the click went to the window beneath, which said: " << m_beneath->lines().join(u',').toStdString();
+    EXPECT_EQ(count(QStringLiteral("focus-out")), 0)
+        << "the panel took the focus from the Wayland window, which said: " << m_beneath->lines().join(u',').toStdString();
     EXPECT_FALSE(panel().isActiveWindow());
-    EXPECT_TRUE(PanelWindow::hasState(panelId(), "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(spinUntil([&] { return PanelWindow::hasState(panelId(), "_NET_WM_STATE_ABOVE"); }));
 }
 
 TEST_F(FloatingPanelDesktop, IsOnEveryDesktopAtTheTopCentre)
