@@ -7,12 +7,16 @@
 #include "NarrationFixture.h"
 
 #include "narration/TextCaptureManager.h"
+#include "widget/FloatingWidgetView.h"
 #include "widget/FloatingWidgetViewModel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace orvanta::test {
@@ -70,6 +74,45 @@ protected:
     SelectionKeyboard keyboard;
     TextCaptureManager capture{keyboard, m_time, m_time};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
+};
+
+// The view of that view model, shown, with time passing in frames.
+class WidgetViewTest : public WidgetTest
+{
+protected:
+    static constexpr std::chrono::milliseconds kFrame{16};
+    static constexpr std::chrono::milliseconds kOpening{1500};
+
+    ~WidgetViewTest() override { m_view.reset(); }
+
+    FloatingWidgetView &view()
+    {
+        if (!m_view) {
+            m_view = std::make_unique<FloatingWidgetView>(viewModel(), m_time, m_time);
+            m_view->show();
+            drainEvents();
+        }
+        return *m_view;
+    }
+    // Time passes in frames, with the events they post.
+    void run(std::chrono::milliseconds by)
+    {
+        for (auto left = by; left > std::chrono::milliseconds(0); left -= kFrame) {
+            m_time.advance(std::min(left, kFrame));
+            drainEvents();
+        }
+    }
+    // Hovered until open, with the full controls or the short ones.
+    void open(bool full)
+    {
+        view();
+        viewModel().setHovered(true);
+        if (viewModel().showFullControls() != full)
+            viewModel().toggleFullControls();
+        run(kOpening);
+    }
+
+    std::unique_ptr<FloatingWidgetView> m_view;
 };
 
 } // namespace orvanta::test
