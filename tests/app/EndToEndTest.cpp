@@ -2,14 +2,11 @@
 // another program, the trigger hotkey pressed through XTest, and the speech heard on the sound
 // server's null sink. Speech comes from the loopback fake with a stored own key.
 
-#include "FakeSpeechServer.h"
+#include "EndToEndServices.h"
 #include "ProgramCorner.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
 #include "WatchedProcess.h"
-
-#include "account/KeychainHelper.h"
-#include "platform/secrets/LibsecretStore.h"
 
 #include <QProcess>
 
@@ -17,6 +14,7 @@
 
 using namespace orvanta;
 using namespace std::chrono_literals;
+using orvanta::test::EndToEndServices;
 using orvanta::test::spinUntil;
 
 namespace {
@@ -24,10 +22,6 @@ namespace {
 const QString kService = QStringLiteral("test.orvanta.endtoend");
 const QString kOwnKey = QStringLiteral("sk-endtoend-0123456789");
 const QString kSelection = QStringLiteral("Read this sentence aloud, please.");
-// A sample this far from silence counts as sound.
-constexpr int kSoundThreshold = 1000;
-// How long after the trigger the speech must be heard.
-constexpr auto kHearingWindow = 6s;
 
 } // namespace
 
@@ -36,20 +30,13 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "needs the sound server and the session bus that scripts/test starts";
 
-    test::FakeSpeechServer speech;
-    speech.streamPcm(test::SpeechEndpoint::OpenAi, test::sinePcm(48000, 440.0, 0.5), {9600, 19200, 28800, 38400});
-
-    LibsecretStore store;
-    KeychainHelper keychain(store, kService);
-    // Stored before the program reads the keyring at its start.
-    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
-    ASSERT_TRUE(test::waitFor(saved) && saved.result());
-    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
-    ASSERT_TRUE(test::waitFor(removed) && removed.result());
+    EndToEndServices services(kService);
+    ASSERT_TRUE(services.storeOwnKey(kOwnKey));
+    const test::FakeSpeechServer &speech = services.speech;
 
     test::ProgramCorner corner(kService);
     QProcessEnvironment &env = corner.environment();
-    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), services.speechUrl());
 
     test::WatchedProcess orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
     ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText().toStdString();
@@ -66,7 +53,7 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
 
     // Silence until the trigger.
     const std::int64_t quiet = test::nowNs();
-    EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
+    EXPECT_FALSE(monitor.firstLoud(quiet, EndToEndServices::kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")}), 0);
@@ -75,7 +62,8 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     EXPECT_EQ(request.field("input"), kSelection);
     EXPECT_EQ(request.authorization, "Bearer " + kOwnKey.toStdString());
 
-    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
+    EXPECT_TRUE(
+        monitor.firstLoud(pressed, EndToEndServices::kSoundThreshold, EndToEndServices::kHearingWindow).has_value())
         << "nothing reached the sink; program said: " << orvanta.stderrText().toStdString();
 
     // A later start hands its request over and leaves; the program keeps running.
@@ -85,6 +73,4 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(orvanta.process().state(), QProcess::Running);
-
-    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
 }

@@ -4,16 +4,13 @@
 // through data-control, and the speech is heard on the null sink.
 
 #include "DesktopSession.h"
-#include "FakeSpeechServer.h"
+#include "EndToEndServices.h"
 #include "GtkTestWindow.h"
 #include "KWinFakeInput.h"
 #include "ProgramCorner.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
 #include "WatchedProcess.h"
-
-#include "account/KeychainHelper.h"
-#include "platform/secrets/LibsecretStore.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -23,6 +20,7 @@
 
 using namespace orvanta;
 using namespace std::chrono_literals;
+using orvanta::test::EndToEndServices;
 using orvanta::test::spinUntil;
 
 namespace {
@@ -30,8 +28,6 @@ namespace {
 const QString kService = QStringLiteral("test.orvanta.kde");
 const QString kOwnKey = QStringLiteral("sk-kde-0123456789");
 const QString kSelection = QStringLiteral("Read this Wayland sentence aloud, please.");
-constexpr int kSoundThreshold = 1000;
-constexpr auto kHearingWindow = 6s;
 // Alt+Super+D, the default trigger, as kglobalaccel stores it.
 constexpr int kTriggerKey = int(Qt::AltModifier) | int(Qt::MetaModifier) | Qt::Key_D;
 
@@ -57,14 +53,9 @@ TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
     // The key goes to the session's own keyring: the secret service on its bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
 
-    test::FakeSpeechServer speech;
-    speech.streamPcm(test::SpeechEndpoint::OpenAi, test::sinePcm(48000, 440.0, 0.5), { 9600, 19200, 28800, 38400 });
-    LibsecretStore store;
-    KeychainHelper keychain(store, kService);
-    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
-    ASSERT_TRUE(test::waitFor(saved) && saved.result());
-    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
-    ASSERT_TRUE(test::waitFor(removed) && removed.result());
+    EndToEndServices services(kService);
+    ASSERT_TRUE(services.storeOwnKey(kOwnKey));
+    const test::FakeSpeechServer &speech = services.speech;
 
     // The seat gets its keyboard with the first key from it.
     test::KWinFakeInput input(session.waylandSocket().toStdString());
@@ -76,7 +67,7 @@ TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
     const QProcessEnvironment variables = session.programVariables();
     for (const QString &name : variables.keys())
         env.insert(name, variables.value(name));
-    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), services.speechUrl());
     test::WatchedProcess orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
     const auto programSaid = [&] { return orvanta.stderrText().toStdString(); };
     ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << programSaid();
@@ -92,15 +83,15 @@ TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
     ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
 
     const std::int64_t quiet = test::nowNs();
-    EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
+    EXPECT_FALSE(monitor.firstLoud(quiet, EndToEndServices::kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
     ASSERT_TRUE(input.pressCombination("alt+super+d"));
     ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programSaid();
     EXPECT_EQ(speech.requests().front().field("input"), kSelection);
-    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
+    EXPECT_TRUE(
+        monitor.firstLoud(pressed, EndToEndServices::kSoundThreshold, EndToEndServices::kHearingWindow).has_value())
         << "nothing reached the sink; program said: " << programSaid();
 
-    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     QDBusConnection::disconnectFromBus(QStringLiteral("kde-end-to-end"));
 }

@@ -4,17 +4,15 @@
 // and the speech is heard on the null sink. The same press leaves GNOME's screen reader off.
 
 #include "DesktopSession.h"
-#include "FakeSpeechServer.h"
+#include "EndToEndServices.h"
 #include "GtkTestWindow.h"
 #include "RemoteDesktopInput.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
 #include "WatchedProcess.h"
 
-#include "account/KeychainHelper.h"
 #include "platform/hotkeys/GnomeHotkeyService.h"
 #include "platform/hotkeys/GnomeKeybindings.h"
-#include "platform/secrets/LibsecretStore.h"
 
 #include <QDir>
 #include <QProcess>
@@ -31,8 +29,6 @@ namespace {
 const QString kService = QStringLiteral("test.orvanta.gnome");
 const QString kOwnKey = QStringLiteral("sk-gnome-0123456789");
 const QString kSelection = QStringLiteral("Read this Wayland sentence aloud.");
-constexpr int kSoundThreshold = 1000;
-constexpr auto kHearingWindow = 6s;
 // gsd-media-keys grabs a new binding a moment after it was written: a press before that is retried.
 constexpr int kPressAttempts = 10;
 constexpr auto kPressAnswer = 2s;
@@ -55,11 +51,9 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
     const QProcessEnvironment sessionEnv = session.environment();
     ASSERT_EQ(screenReaderEnabled(sessionEnv), QStringLiteral("false"));
 
-    FakeSpeechServer speech;
-    speech.streamPcm(SpeechEndpoint::OpenAi, sinePcm(48000, 440.0, 0.5), {9600, 19200, 28800, 38400});
-    LibsecretStore store;
-    KeychainHelper keychain(store, kService);
-    ASSERT_TRUE(settled(keychain.saveAsync(kOwnKey, KeychainKey::openAIKey)));
+    EndToEndServices services(kService);
+    ASSERT_TRUE(services.storeOwnKey(kOwnKey));
+    const FakeSpeechServer &speech = services.speech;
 
     // The program keeps the session's folders: its socket where GNOME's commands look for it, and
     // the settings store GNOME reads.
@@ -74,7 +68,7 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
     env.insert(QStringLiteral("ORVANTA_SECRET_SERVICE"), kService);
     env.insert(QStringLiteral("ORVANTA_REPORT_READY"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), services.speechUrl());
 
     WatchedProcess program(env, QStringLiteral(ORVANTA_PROGRAM));
     const auto said = [&](const QString &line) { return program.stderrLines().filter(line).size(); };
@@ -108,13 +102,13 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
 
     ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programErr();
     EXPECT_EQ(speech.requests().front().field("input"), kSelection);
-    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
+    EXPECT_TRUE(
+        monitor.firstLoud(pressed, EndToEndServices::kSoundThreshold, EndToEndServices::kHearingWindow).has_value())
         << "nothing reached the sink; program said: " << programErr();
     EXPECT_EQ(screenReaderEnabled(sessionEnv), QStringLiteral("false"));
 
     program.process().terminate();
     program.process().waitForFinished(10000);
-    settled(keychain.removeAsync(KeychainKey::openAIKey));
 }
 
 } // namespace
