@@ -1,6 +1,7 @@
 // The launch over a real gnome-keyring of the test's own that hangs (its daemon stopped, as while it
 // waits for the unlock password) or is locked at start-up.
 
+#include "CountedSetupSteps.h"
 #include "PrivateKeyringTest.h"
 #include "ScratchSettings.h"
 
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 using namespace orvanta;
@@ -67,10 +67,7 @@ protected:
         env.authManager = authManager.get();
         env.balanceManager = balance.get();
         env.urlScheme = QStringLiteral("orvanta");
-        env.startHotkeys = [this] { ++steps["hotkeys"]; };
-        env.requestAccessibility = [this] { ++steps["accessibility"]; };
-        env.subscribeWidgetToAuthState = [this] { ++steps["subscribe"]; };
-        env.showWidget = [this] { ++steps["showWidget"]; };
+        countSetupSteps(env, steps);
         env.makeOnboardingView = [] { return new QWidget; };
         env.makeSettingsView = [](std::optional<SettingsSection>) { return new QWidget; };
         delegate = std::make_unique<AppDelegate>(env);
@@ -102,7 +99,7 @@ protected:
     std::unique_ptr<AuthManager> authManager;
     std::unique_ptr<BalanceManager> balance;
     std::unique_ptr<AppDelegate> delegate;
-    std::map<std::string, int> steps;
+    SetupSteps steps;
 };
 
 } // namespace
