@@ -174,7 +174,7 @@ TEST_F(AccessibleTest, APressDoesWhatAClickDoes)
     press(Slot::settings);
     EXPECT_TRUE(spinUntil([&] { return settings.count() == 1; }));
 
-    keyboard.selection = std::nullopt;
+    keyboard.copies = std::nullopt;
     press(Slot::playPause);
     m_time.advance(TextCaptureManager::kCopyWait);
     EXPECT_TRUE(spinUntil([&] { return speech().isPlaying(); })) << "play did not resume";

@@ -140,7 +140,7 @@ TEST_F(ViewTest, ControlsActOnClick)
     EXPECT_TRUE(spinUntil([&] { return settings.count() == 1; }));
 
     // Play answers up to 8 points outside its button.
-    keyboard.selection = std::nullopt;
+    keyboard.copies = std::nullopt;
     const QRectF play = view().controlRect(Control::playPause);
     click(QPointF(play.center().x(), play.bottom() + WidgetLayout::playHitOutset - 1));
     m_time.advance(TextCaptureManager::kCopyWait);

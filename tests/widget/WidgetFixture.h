@@ -4,15 +4,12 @@
 // hand-driven time, loopback speech services) with a capture whose "focused application" copies
 // a scripted selection.
 
+#include "CopyingKeyboard.h"
 #include "NarrationFixture.h"
 
 #include "narration/TextCaptureManager.h"
 #include "widget/FloatingWidgetView.h"
 #include "widget/FloatingWidgetViewModel.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 
 #include <algorithm>
 #include <chrono>
@@ -20,25 +17,6 @@
 #include <optional>
 
 namespace orvanta::test {
-
-// Plays the application that holds the selection: Control+C copies `selection` (nothing when absent).
-class SelectionKeyboard : public SyntheticKeyboard
-{
-public:
-    bool available = true;
-    std::optional<QString> selection;
-    int copies = 0;
-
-    bool isAvailable() const override { return available; }
-    void releaseHeldKeys() override {}
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override
-    {
-        ++copies;
-        if (selection)
-            QGuiApplication::clipboard()->setText(*selection);
-    }
-};
 
 class WidgetTest : public NarrationTest
 {
@@ -71,7 +49,7 @@ protected:
         speech().stop();
     }
 
-    SelectionKeyboard keyboard;
+    CopyingKeyboard keyboard;
     TextCaptureManager capture{keyboard, m_time, m_time};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
 };
