@@ -196,6 +196,7 @@ TEST_F(FloatingPanelDesktop, IsOnEveryDesktopAtTheTopCentre)
     // The pill's centre where the nominal panel's centre is: the middle of the available area's
     // width, 40 + 70 below its top.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(windowSettled()) << "the panel's window is not where it was asked to be";
     const QRect window = serverGeometry(panelId());
     const QPointF pill = QPointF(window.topLeft() - m_controller->windowBounds().topLeft())
         + m_controller->view().pillRect().center();
