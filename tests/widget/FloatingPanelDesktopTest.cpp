@@ -59,6 +59,15 @@ const bool kOnDesktop = [] {
     return true;
 }();
 
+// Moves the pointer of the X server (the desktop's XWayland) alone, and waits until it is there.
+bool moveXWaylandPointer(QPoint to)
+{
+    const QString there = QStringLiteral("x:%1 y:%2 ").arg(to.x()).arg(to.y());
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    return spinUntil(
+        [&] { return runTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}).startsWith(there); }, 5s);
+}
+
 class FloatingPanelDesktop : public SpeechManagerTest
 {
 protected:
@@ -83,7 +92,11 @@ protected:
             << "the Wayland window did not come up with the focus: " << m_beneath->errors().toStdString();
 
         // Away from where the panel shows: a pointer left on the pill by a test before would open it.
-        ASSERT_TRUE(m_pointer->moveTo(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5)));
+        ASSERT_TRUE(m_pointer->moveTo(away()));
+        // XWayland keeps its own pointer where it last had the pointer over one of its windows, which
+        // may be the pill of a test before; a panel mapped there would count as hovered under a pointer
+        // that is elsewhere. Its pointer is put away too, through the X test extension.
+        ASSERT_TRUE(moveXWaylandPointer(away())) << "XWayland's pointer did not move";
 
         m_viewModel = std::make_unique<FloatingWidgetViewModel>(speech(), m_capture, m_time);
         m_controller = std::make_unique<FloatingWindowController>(*m_viewModel, m_time, m_time);
@@ -98,6 +111,7 @@ protected:
         m_beneath.reset();
     }
 
+    static QPoint away() { return QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5); }
     QWidget &panel() { return *m_controller->panel(); }
     std::uint32_t panelId() { return std::uint32_t(panel().winId()); }
     QPoint globalOf(QPointF local) { return m_controller->view().mapToGlobal(local.toPoint()); }
