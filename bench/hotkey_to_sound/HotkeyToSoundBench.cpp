@@ -19,7 +19,7 @@
 
 #include "DesktopSession.h"
 #include "FakeSpeechServer.h"
-#include "GtkSelectionWindow.h"
+#include "GtkTestWindow.h"
 #include "KWinFakeInput.h"
 #include "RemoteDesktopInput.h"
 #include "SinkMonitor.h"
@@ -216,11 +216,11 @@ int main(int argc, char **argv)
     }
 
     QProcess field;
-    std::unique_ptr<test::GtkSelectionWindow> waylandField;
+    std::unique_ptr<test::GtkTestWindow> waylandField;
     std::unique_ptr<test::RemoteDesktopInput> remoteDesktop;
     if (gnome || kde) {
-        waylandField = std::make_unique<test::GtkSelectionWindow>(QStringLiteral(GTK_SELECTION_WINDOW), kSelection,
-                                                                   session.environment());
+        waylandField = std::make_unique<test::GtkTestWindow>(
+            session.environment(), test::GtkTestWindow::Options { .text = kSelection, .maximised = true });
         if (gnome)
             remoteDesktop
                 = std::make_unique<test::RemoteDesktopInput>(session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));

@@ -1,22 +1,13 @@
 // The credential store and the session over a real gnome-keyring of the test's own, which the test
 // stops (a keyring waiting for its unlock password answers nothing, then everything at once) or locks.
 
-#include "FakeAuthServer.h"
-#include "FakeBackendServer.h"
-#include "ManualTime.h"
-#include "ManualWakeSource.h"
-#include "PrivateKeyring.h"
+#include "PrivateKeyringTest.h"
 #include "QtPrinters.h"
-#include "RecordingBrowser.h"
 #include "StderrCapture.h"
-#include "TestSupport.h"
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
 #include "account/KeychainHelper.h"
-#include "platform/config/Config.h"
 #include "platform/secrets/LibsecretStore.h"
-
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +16,6 @@ using namespace orvanta::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr const char *kAnonKey = "test-anon-key.not-a-real-one";
-constexpr const char *kEmail = "reader@example.com";
 
 // The real store, counting the writes it has answered, so a test knows when a retry has been answered.
 class CountingStore final : public SecretStore {
@@ -47,23 +35,9 @@ private:
     LibsecretStore m_store;
 };
 
-class KeyringFaults : public ::testing::Test {
+class KeyringFaults : public PrivateKeyringTest {
 protected:
-    KeyringFaults() : ring(PrivateKeyring::shared()), auth(kAnonKey)
-    {
-        config.authUrl = QString::fromStdString(auth.baseUrl());
-        config.backendUrl = QString::fromStdString(backend.baseUrl());
-        config.authAnonKey = QString::fromLatin1(kAnonKey);
-        config.openAiUrl = QStringLiteral("http://127.0.0.1:9");
-        config.secretService = service;
-    }
-    void SetUp() override { ASSERT_TRUE(ring.isRunning()) << ring.log().toStdString(); }
-    void TearDown() override
-    {
-        ring.resume();
-        ring.unlockDefaultCollection();
-        drainEvents();
-    }
+    KeyringFaults() : PrivateKeyringTest(QStringLiteral("test.orvanta.faults.")) { }
 
     // What the keyring itself holds, asked without the helper.
     std::optional<QByteArray> inKeyring(const QString &account)
@@ -71,15 +45,6 @@ protected:
         LibsecretStore plain;
         return settled(plain.read(service, account)).bytes();
     }
-
-    PrivateKeyring &ring;
-    const QString service = QStringLiteral("test.orvanta.faults.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    ManualTime time;
-    FakeAuthServer auth;
-    FakeBackendServer backend;
-    Config config;
-    RecordingBrowser browser;
-    ManualWakeSource wake;
 };
 
 } // namespace

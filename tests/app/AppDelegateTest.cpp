@@ -2,6 +2,7 @@
 // setup's platform steps.
 
 #include "AccountFixture.h"
+#include "CountedSetupSteps.h"
 #include "ScratchSettings.h"
 
 #include "account/BalanceManager.h"
@@ -16,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -67,10 +67,7 @@ protected:
         env.authManager = authManager.get();
         env.balanceManager = balance.get();
         env.urlScheme = QStringLiteral("orvanta");
-        env.startHotkeys = [this] { ++steps["hotkeys"]; };
-        env.requestAccessibility = [this] { ++steps["accessibility"]; };
-        env.subscribeWidgetToAuthState = [this] { ++steps["subscribe"]; };
-        env.showWidget = [this] { ++steps["showWidget"]; };
+        countSetupSteps(env, steps);
         env.makeOnboardingView = [] {
             auto *view = new QWidget;
             view->setFixedSize(550, 520);
@@ -93,7 +90,7 @@ protected:
     std::unique_ptr<AuthManager> authManager;
     std::unique_ptr<BalanceManager> balance;
     std::unique_ptr<AppDelegate> delegate;
-    std::map<std::string, int> steps;
+    SetupSteps steps;
     std::vector<std::optional<SettingsSection>> settingsViewsMade;
 };
 

@@ -3,16 +3,14 @@
 // (kglobalaccel reports it; no X grab sees keys aimed at a Wayland window), the selection is read
 // through data-control, and the speech is heard on the null sink.
 
-#include "ChildProcess.h"
 #include "DesktopSession.h"
-#include "FakeSpeechServer.h"
+#include "EndToEndServices.h"
+#include "GtkTestWindow.h"
 #include "KWinFakeInput.h"
 #include "ProgramCorner.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
-
-#include "account/KeychainHelper.h"
-#include "platform/secrets/LibsecretStore.h"
+#include "WatchedProcess.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -22,7 +20,7 @@
 
 using namespace orvanta;
 using namespace std::chrono_literals;
-using orvanta::test::ChildProcess;
+using orvanta::test::EndToEndServices;
 using orvanta::test::spinUntil;
 
 namespace {
@@ -30,33 +28,8 @@ namespace {
 const QString kService = QStringLiteral("test.orvanta.kde");
 const QString kOwnKey = QStringLiteral("sk-kde-0123456789");
 const QString kSelection = QStringLiteral("Read this Wayland sentence aloud, please.");
-constexpr int kSoundThreshold = 1000;
-constexpr auto kHearingWindow = 6s;
-constexpr auto kStartWait = 60s;
 // Alt+Super+D, the default trigger, as kglobalaccel stores it.
 constexpr int kTriggerKey = int(Qt::AltModifier) | int(Qt::MetaModifier) | Qt::Key_D;
-
-class Process {
-public:
-    Process(const QProcessEnvironment &env, const QString &program, const QStringList &args = {})
-        : m_process(program, args, env, ChildProcess::Errors::Captured)
-    {
-    }
-    ~Process() { m_process.terminate(); }
-    bool waitForStderr(const QString &line)
-    {
-        return spinUntil(
-            [&] { return QString::fromUtf8(m_process.errors()).split(QLatin1Char('\n')).contains(line); }, kStartWait);
-    }
-    bool waitForStdout(const QByteArray &line)
-    {
-        return spinUntil([&] { return m_process.output().contains(line + '\n'); }, kStartWait);
-    }
-    std::string stderrText() { return m_process.errors().toStdString(); }
-
-private:
-    ChildProcess m_process;
-};
 
 // The key kglobalaccel has set for one of the program's actions.
 QList<int> keysOf(const QDBusConnection &bus, const QString &action)
@@ -80,14 +53,9 @@ TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
     // The key goes to the session's own keyring: the secret service on its bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
 
-    test::FakeSpeechServer speech;
-    speech.streamPcm(test::SpeechEndpoint::OpenAi, test::sinePcm(48000, 440.0, 0.5), { 9600, 19200, 28800, 38400 });
-    LibsecretStore store;
-    KeychainHelper keychain(store, kService);
-    const Task<bool> saved = keychain.saveAsync(kOwnKey, KeychainKey::openAIKey);
-    ASSERT_TRUE(test::waitFor(saved) && saved.result());
-    const Task<bool> removed = keychain.removeAsync(KeychainKey::accessToken);
-    ASSERT_TRUE(test::waitFor(removed) && removed.result());
+    EndToEndServices services(kService);
+    ASSERT_TRUE(services.storeOwnKey(kOwnKey));
+    const test::FakeSpeechServer &speech = services.speech;
 
     // The seat gets its keyboard with the first key from it.
     test::KWinFakeInput input(session.waylandSocket().toStdString());
@@ -99,32 +67,31 @@ TEST(KdeEndToEnd, TheTriggerReadsTheSelectionOfAFocusedWaylandWindowAloud)
     const QProcessEnvironment variables = session.programVariables();
     for (const QString &name : variables.keys())
         env.insert(name, variables.value(name));
-    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
-    Process orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
-    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << orvanta.stderrText();
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), services.speechUrl());
+    test::WatchedProcess orvanta(env, QStringLiteral(ORVANTA_PROGRAM));
+    const auto programSaid = [&] { return orvanta.stderrText().toStdString(); };
+    ASSERT_TRUE(orvanta.waitForStderr(QStringLiteral("orvanta: ready"))) << programSaid();
 
     QDBusConnection kdeBus = QDBusConnection::connectToBus(bus, QStringLiteral("kde-end-to-end"));
     ASSERT_TRUE(spinUntil([&] { return keysOf(kdeBus, QStringLiteral("trigger")) == QList<int> { kTriggerKey }; }, 20s))
-        << "the trigger is not set in kglobalaccel; program said: " << orvanta.stderrText();
+        << "the trigger is not set in kglobalaccel; program said: " << programSaid();
 
     test::SinkMonitor monitor;
     ASSERT_TRUE(monitor.start("test"));
 
-    QProcessEnvironment windowEnv = session.environment();
-    windowEnv.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-    Process window(windowEnv, QStringLiteral(SELECTION_WINDOW), { kSelection });
-    ASSERT_TRUE(window.waitForStdout("ready")) << window.stderrText();
+    test::GtkTestWindow window(session.environment(), kSelection);
+    ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
 
     const std::int64_t quiet = test::nowNs();
-    EXPECT_FALSE(monitor.firstLoud(quiet, kSoundThreshold, 300ms).has_value());
+    EXPECT_FALSE(monitor.firstLoud(quiet, EndToEndServices::kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
     ASSERT_TRUE(input.pressCombination("alt+super+d"));
-    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText();
+    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programSaid();
     EXPECT_EQ(speech.requests().front().field("input"), kSelection);
-    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
-        << "nothing reached the sink; program said: " << orvanta.stderrText();
+    EXPECT_TRUE(
+        monitor.firstLoud(pressed, EndToEndServices::kSoundThreshold, EndToEndServices::kHearingWindow).has_value())
+        << "nothing reached the sink; program said: " << programSaid();
 
-    test::waitFor(keychain.removeAsync(KeychainKey::openAIKey));
     QDBusConnection::disconnectFromBus(QStringLiteral("kde-end-to-end"));
 }

@@ -1,29 +1,21 @@
 // The launch over a real gnome-keyring of the test's own that hangs (its daemon stopped, as while it
 // waits for the unlock password) or is locked at start-up.
 
-#include "FakeAuthServer.h"
-#include "FakeBackendServer.h"
-#include "ManualTime.h"
-#include "ManualWakeSource.h"
-#include "PrivateKeyring.h"
-#include "RecordingBrowser.h"
+#include "CountedSetupSteps.h"
+#include "PrivateKeyringTest.h"
 #include "ScratchSettings.h"
-#include "TestSupport.h"
 
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
 #include "account/KeychainHelper.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchDecision.h"
-#include "platform/config/Config.h"
 #include "platform/secrets/LibsecretStore.h"
 
 #include <QSettings>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 using namespace orvanta;
@@ -32,27 +24,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char *kAnonKey = "test-anon-key.not-a-real-one";
-constexpr const char *kEmail = "reader@example.com";
-
 enum class Fault { hangs, locked };
 
-class LaunchKeyring : public ::testing::Test {
+class LaunchKeyring : public PrivateKeyringTest {
 protected:
-    LaunchKeyring() : ring(PrivateKeyring::shared()), auth(kAnonKey)
-    {
-        config.authUrl = QString::fromStdString(auth.baseUrl());
-        config.backendUrl = QString::fromStdString(backend.baseUrl());
-        config.authAnonKey = QString::fromLatin1(kAnonKey);
-        config.openAiUrl = QStringLiteral("http://127.0.0.1:9");
-        config.secretService = service;
-        backend.setBalance(600, 10);
-    }
-    void SetUp() override { ASSERT_TRUE(ring.isRunning()) << ring.log().toStdString(); }
+    LaunchKeyring() : PrivateKeyringTest(QStringLiteral("test.orvanta.launch.")) { backend.setBalance(600, 10); }
     void TearDown() override
     {
-        ring.resume();
-        ring.unlockDefaultCollection();
+        PrivateKeyringTest::TearDown();
         delegate.reset();
         if (balance)
             spinUntil([&] { return !balance->isLoading(); });
@@ -88,10 +67,7 @@ protected:
         env.authManager = authManager.get();
         env.balanceManager = balance.get();
         env.urlScheme = QStringLiteral("orvanta");
-        env.startHotkeys = [this] { ++steps["hotkeys"]; };
-        env.requestAccessibility = [this] { ++steps["accessibility"]; };
-        env.subscribeWidgetToAuthState = [this] { ++steps["subscribe"]; };
-        env.showWidget = [this] { ++steps["showWidget"]; };
+        countSetupSteps(env, steps);
         env.makeOnboardingView = [] { return new QWidget; };
         env.makeSettingsView = [](std::optional<SettingsSection>) { return new QWidget; };
         delegate = std::make_unique<AppDelegate>(env);
@@ -117,21 +93,13 @@ protected:
         return backend.http().requests("GET", FakeBackendServer::kBalancePath).size();
     }
 
-    PrivateKeyring &ring;
     ScratchSettings settings;
-    const QString service = QStringLiteral("test.orvanta.launch.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    ManualTime time;
-    FakeAuthServer auth;
-    FakeBackendServer backend;
-    Config config;
-    RecordingBrowser browser;
-    ManualWakeSource wake;
     LibsecretStore store;
     std::unique_ptr<KeychainHelper> keychain;
     std::unique_ptr<AuthManager> authManager;
     std::unique_ptr<BalanceManager> balance;
     std::unique_ptr<AppDelegate> delegate;
-    std::map<std::string, int> steps;
+    SetupSteps steps;
 };
 
 } // namespace

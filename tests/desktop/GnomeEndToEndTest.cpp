@@ -3,18 +3,16 @@
 // mutter's remote desktop, GNOME runs the program's custom keybinding (`orvanta --hotkey trigger`),
 // and the speech is heard on the null sink. The same press leaves GNOME's screen reader off.
 
-#include "ChildProcess.h"
 #include "DesktopSession.h"
-#include "FakeSpeechServer.h"
-#include "GtkSelectionWindow.h"
+#include "EndToEndServices.h"
+#include "GtkTestWindow.h"
 #include "RemoteDesktopInput.h"
 #include "SinkMonitor.h"
 #include "TestSupport.h"
+#include "WatchedProcess.h"
 
-#include "account/KeychainHelper.h"
 #include "platform/hotkeys/GnomeHotkeyService.h"
 #include "platform/hotkeys/GnomeKeybindings.h"
-#include "platform/secrets/LibsecretStore.h"
 
 #include <QDir>
 #include <QSettings>
@@ -30,18 +28,16 @@ namespace {
 const QString kService = QStringLiteral("test.orvanta.gnome");
 const QString kOwnKey = QStringLiteral("sk-gnome-0123456789");
 const QString kSelection = QStringLiteral("Read this Wayland sentence aloud.");
-constexpr int kSoundThreshold = 1000;
-constexpr auto kHearingWindow = 6s;
 // gsd-media-keys grabs a new binding a moment after it was written: a press before that is retried.
 constexpr int kPressAttempts = 10;
 constexpr auto kPressAnswer = 2s;
 
 QString screenReaderEnabled(const QProcessEnvironment &env)
 {
-    const auto gsettings = ChildProcess::run(QStringLiteral("gsettings"),
-                                             {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.a11y.applications"),
-                                              QStringLiteral("screen-reader-enabled")},
-                                             10s, env);
+    const auto gsettings = test::ChildProcess::run(QStringLiteral("gsettings"),
+                                                   {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.a11y.applications"),
+                                                    QStringLiteral("screen-reader-enabled")},
+                                                   10s, env);
     return QString::fromUtf8(gsettings.output).trimmed();
 }
 
@@ -52,11 +48,9 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
     const QProcessEnvironment sessionEnv = session.environment();
     ASSERT_EQ(screenReaderEnabled(sessionEnv), QStringLiteral("false"));
 
-    FakeSpeechServer speech;
-    speech.streamPcm(SpeechEndpoint::OpenAi, sinePcm(48000, 440.0, 0.5), {9600, 19200, 28800, 38400});
-    LibsecretStore store;
-    KeychainHelper keychain(store, kService);
-    ASSERT_TRUE(settled(keychain.saveAsync(kOwnKey, KeychainKey::openAIKey)));
+    EndToEndServices services(kService);
+    ASSERT_TRUE(services.storeOwnKey(kOwnKey));
+    const FakeSpeechServer &speech = services.speech;
 
     // The program keeps the session's folders: its socket where GNOME's commands look for it, and
     // the settings store GNOME reads.
@@ -71,23 +65,19 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
     env.insert(QStringLiteral("ORVANTA_SECRET_SERVICE"), kService);
     env.insert(QStringLiteral("ORVANTA_REPORT_READY"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), QString::fromStdString(speech.baseUrl()));
+    env.insert(QStringLiteral("ORVANTA_OPENAI_URL"), services.speechUrl());
 
-    ChildProcess program(QStringLiteral(ORVANTA_PROGRAM), {}, env, ChildProcess::Errors::Captured);
-    QString programErr;
-    const auto said = [&](const QString &line) {
-        programErr = QString::fromUtf8(program.errors());
-        return programErr.split(u'\n').filter(line).size();
-    };
-    ASSERT_TRUE(spinUntil([&] { return said(QStringLiteral("orvanta: ready")) > 0; }, 60s))
-        << programErr.toStdString();
+    WatchedProcess program(env, QStringLiteral(ORVANTA_PROGRAM));
+    const auto said = [&](const QString &line) { return program.stderrLines().filter(line).size(); };
+    const auto programErr = [&] { return program.stderrText().toStdString(); };
+    ASSERT_TRUE(program.waitForStderr(QStringLiteral("orvanta: ready"))) << programErr();
 
     GnomeKeybindings keybindings;
     const QString trigger = GnomeHotkeyService::pathFor(QStringLiteral("trigger"));
     EXPECT_TRUE(spinUntil([&] { return keybindings.customKeybindingBinding(trigger) == QLatin1String("<Alt><Super>d"); },
                           10s));
 
-    GtkSelectionWindow window(QStringLiteral(GTK_SELECTION_WINDOW), kSelection, sessionEnv);
+    GtkTestWindow window(sessionEnv, {.text = kSelection, .maximised = true});
     ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
     SinkMonitor monitor;
     ASSERT_TRUE(monitor.start("test"));
@@ -104,17 +94,17 @@ TEST(GnomeEndToEnd, TheTriggerReadsTheWaylandWindowsSelectionAloudAndLeavesTheSc
         ASSERT_TRUE(input.chord(chord)) << input.error().toStdString();
         handed = spinUntil([&] { return said(QStringLiteral("orvanta: hotkey trigger")) > 0; }, kPressAnswer);
     }
-    ASSERT_TRUE(handed) << "GNOME did not run the keybinding; program said: " << programErr.toStdString();
+    ASSERT_TRUE(handed) << "GNOME did not run the keybinding; program said: " << programErr();
     EXPECT_TRUE(window.keys().filter(QStringLiteral("key d")).isEmpty()) << "the trigger reached the window";
 
-    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programErr.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << programErr();
     EXPECT_EQ(speech.requests().front().field("input"), kSelection);
-    EXPECT_TRUE(monitor.firstLoud(pressed, kSoundThreshold, kHearingWindow).has_value())
-        << "nothing reached the sink; program said: " << programErr.toStdString();
+    EXPECT_TRUE(
+        monitor.firstLoud(pressed, EndToEndServices::kSoundThreshold, EndToEndServices::kHearingWindow).has_value())
+        << "nothing reached the sink; program said: " << programErr();
     EXPECT_EQ(screenReaderEnabled(sessionEnv), QStringLiteral("false"));
 
     program.terminate(10s);
-    settled(keychain.removeAsync(KeychainKey::openAIKey));
 }
 
 } // namespace

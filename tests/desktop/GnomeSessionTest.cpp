@@ -3,7 +3,7 @@
 // program does, reads that window's selection from PRIMARY without sending it a key.
 
 #include "DesktopSession.h"
-#include "GtkSelectionWindow.h"
+#include "GtkTestWindow.h"
 #include "RemoteDesktopInput.h"
 #include "TestSupport.h"
 
@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kSelection = QStringLiteral("Selected in a Wayland window.");
+const GtkTestWindow::Options kWindow { .text = kSelection, .maximised = true };
 
 class GnomeSession : public ::testing::Test
 {
@@ -28,7 +29,7 @@ protected:
 TEST_F(GnomeSession, KeysFromTheRemoteDesktopReachTheFocusedWaylandWindow)
 {
     ORVANTA_REQUIRE_DESKTOP_SESSION(m_session);
-    GtkSelectionWindow window(QStringLiteral(GTK_SELECTION_WINDOW), kSelection, m_session.environment());
+    GtkTestWindow window(m_session.environment(), kWindow);
     ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
 
     RemoteDesktopInput input(m_session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
@@ -43,7 +44,7 @@ TEST_F(GnomeSession, KeysFromTheRemoteDesktopReachTheFocusedWaylandWindow)
 TEST_F(GnomeSession, TheCaptureReadsTheWaylandWindowsSelectionThroughXWaylandWithoutAKey)
 {
     ORVANTA_REQUIRE_DESKTOP_SESSION(m_session);
-    GtkSelectionWindow window(QStringLiteral(GTK_SELECTION_WINDOW), kSelection, m_session.environment());
+    GtkTestWindow window(m_session.environment(), kWindow);
     ASSERT_TRUE(window.waitUntilReady()) << window.errors().toStdString();
 
     TextCaptureManager capture;

@@ -11,6 +11,8 @@ namespace {
 constexpr int kLeftButton = 0x110;
 constexpr std::uint32_t kShiftCode = 42;
 constexpr std::uint32_t kShiftKeysym = 0xffe1;
+constexpr std::uint32_t kXCode = 45;
+constexpr std::uint32_t kXKeysym = 0x78;
 
 } // namespace
 
@@ -55,9 +57,19 @@ bool DesktopPointer::click(QPoint global)
 
 bool DesktopPointer::tapShift()
 {
+    return tap(kShiftCode, kShiftKeysym);
+}
+
+bool DesktopPointer::tapX()
+{
+    return tap(kXCode, kXKeysym);
+}
+
+bool DesktopPointer::tap(std::uint32_t code, std::uint32_t keysym)
+{
     if (m_kwin)
-        return m_kwin->key(kShiftCode, true) && m_kwin->key(kShiftCode, false);
-    return m_mutter->tap(kShiftKeysym);
+        return m_kwin->key(code, true) && m_kwin->key(code, false);
+    return m_mutter->tap(keysym);
 }
 
 } // namespace orvanta::test

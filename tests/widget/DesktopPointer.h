@@ -2,13 +2,15 @@
 
 // A hand on a desktop session's own input for the panel's desktop tests: moves the pointer to a
 // point of the screen and clicks there, and taps Shift (a seat has no keyboard, and no window the
-// keyboard focus, until a key has been pressed). GNOME through mutter's RemoteDesktop API on the
-// session's bus, KDE through KWin's fake-input protocol.
+// keyboard focus, until a key has been pressed) or X (a key the focused window reports). GNOME
+// through mutter's RemoteDesktop API on the session's bus, KDE through KWin's fake-input protocol.
 
 #include "DesktopSession.h"
 
 #include <QPoint>
 #include <QString>
+
+#include <cstdint>
 
 #include <memory>
 
@@ -31,8 +33,11 @@ public:
     bool moveTo(QPoint global);
     bool click(QPoint global);
     bool tapShift();
+    bool tapX();
 
 private:
+    bool tap(std::uint32_t code, std::uint32_t keysym);
+
     std::unique_ptr<KWinFakeInput> m_kwin;
     std::unique_ptr<RemoteDesktopInput> m_mutter;
     QString m_error;

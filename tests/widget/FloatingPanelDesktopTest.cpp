@@ -4,11 +4,12 @@
 // own clicks above that window, the panel never takes the keyboard focus from it, is on every
 // desktop and sits at the top centre of the screen.
 
-#include "ChildProcess.h"
 #include "DesktopPointer.h"
 #include "DesktopSession.h"
+#include "GtkTestWindow.h"
 #include "NoKeyboard.h"
 #include "NoSelection.h"
+#include "ServerGeometry.h"
 #include "SpeechManagerHarness.h"
 
 #include "narration/TextCaptureManager.h"
@@ -18,11 +19,11 @@
 #include "widget/FloatingWindowController.h"
 #include "widget/WidgetLayout.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
-#include <cstring>
 #include <memory>
 
 using namespace orvanta;
@@ -58,29 +59,20 @@ const bool kOnDesktop = [] {
     return true;
 }();
 
-QString run(const QString &program, const QStringList &args)
+// Moves the pointer of the X server (the desktop's XWayland) alone, and waits until it is there.
+bool moveXWaylandPointer(QPoint to)
 {
-    const auto p = test::ChildProcess::run(program, args, std::chrono::seconds(10));
-    if (!p.exitCode)
-        return {};
-    return QString::fromLocal8Bit(p.output).trimmed();
-}
-
-// The window's place and size as the X server has them.
-QRect serverGeometry(std::uint32_t id)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
-    auto field = [&](const char *name) {
-        const qsizetype at = info.indexOf(QLatin1String(name));
-        return at < 0 ? -1
-                      : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-    };
-    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+    const QString there = QStringLiteral("x:%1 y:%2 ").arg(to.x()).arg(to.y());
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    return spinUntil(
+        [&] { return runTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}).startsWith(there); }, 5s);
 }
 
 class FloatingPanelDesktop : public SpeechManagerTest
 {
 protected:
+    static constexpr std::chrono::milliseconds kNudgeInterval{200};
+
     void SetUp() override
     {
         ORVANTA_REQUIRE_DESKTOP_SESSION(session());
@@ -91,17 +83,20 @@ protected:
 
         // The window beneath: native on Wayland, over the whole screen, with the focus.
         QProcessEnvironment env = session().environment();
-        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
         env.remove(QStringLiteral("DISPLAY"));
-        m_beneath = std::make_unique<test::ChildProcess>(
-            QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(ORVANTA_BENEATH_WINDOW)}, env);
-        ASSERT_TRUE(m_beneath->started());
+        m_beneath = std::make_unique<GtkTestWindow>(
+            env, GtkTestWindow::Options{.title = QStringLiteral("beneath the panel"), .maximised = true, .undecorated = true});
         // The seat has a keyboard (and the window the focus) once a key has been pressed.
         m_pointer->tapShift();
-        ASSERT_TRUE(waitForLine("ready")) << "the Wayland window did not come up with the focus";
+        ASSERT_TRUE(m_beneath->waitUntilReady(10s))
+            << "the Wayland window did not come up with the focus: " << m_beneath->errors().toStdString();
 
         // Away from where the panel shows: a pointer left on the pill by a test before would open it.
-        ASSERT_TRUE(m_pointer->moveTo(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5)));
+        ASSERT_TRUE(m_pointer->moveTo(away()));
+        // XWayland keeps its own pointer where it last had the pointer over one of its windows, which
+        // may be the pill of a test before; a panel mapped there would count as hovered under a pointer
+        // that is elsewhere. Its pointer is put away too, through the X test extension.
+        ASSERT_TRUE(moveXWaylandPointer(away())) << "XWayland's pointer did not move";
 
         m_viewModel = std::make_unique<FloatingWidgetViewModel>(speech(), m_capture, m_time);
         m_controller = std::make_unique<FloatingWindowController>(*m_viewModel, m_time, m_time);
@@ -113,14 +108,10 @@ protected:
     {
         m_controller.reset();
         m_viewModel.reset();
-        if (m_beneath) {
-            // It ends at the end of its input; killed if it has not after a while.
-            m_beneath->closeInput();
-            spinUntil([&] { return !m_beneath->isRunning(); }, 5s);
-            m_beneath.reset();
-        }
+        m_beneath.reset();
     }
 
+    static QPoint away() { return QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(5, -5); }
     QWidget &panel() { return *m_controller->panel(); }
     std::uint32_t panelId() { return std::uint32_t(panel().winId()); }
     QPoint globalOf(QPointF local) { return m_controller->view().mapToGlobal(local.toPoint()); }
@@ -131,24 +122,33 @@ protected:
             drainEvents();
         }
     }
-    // Lines the window beneath has written so far, read on.
-    bool waitForLine(const QString &line, std::chrono::milliseconds timeout = 10s)
+    int count(const QString &line) { return int(m_beneath->count(line)); }
+    // Moves the pointer onto the pill until the pill has it. A compositor picks the window under the
+    // pointer as the pointer moves, and one under load may show the panel only after the pointer
+    // came to rest: the pointer moves on by a pixel and back, as a resting hand does.
+    bool pointAt(QPoint global)
     {
+        QElapsedTimer sinceMove;
+        int moves = 0;
         return spinUntil(
             [&] {
-                QStringList lines = QString::fromUtf8(m_beneath->output()).split(u'\n');
-                lines.removeLast(); // not ended yet
-                m_lines.clear();
-                for (const QString &l : lines)
-                    m_lines << l.trimmed();
-                return m_lines.contains(line);
+                if (moves == 0 || sinceMove.hasExpired(kNudgeInterval.count())) {
+                    m_pointer->moveTo(global + QPoint(moves++ % 2, 0));
+                    sinceMove.start();
+                }
+                return m_viewModel->isHovered();
             },
-            timeout);
+            5s);
     }
-    int count(const QString &line)
+    // Until the compositor has the window where the controller asked for it.
+    bool windowSettled()
     {
-        waitForLine(QString(), 300ms);
-        return int(m_lines.count(line));
+        return spinUntil([&] {
+            drainEvents();
+            return serverGeometry(panelId())
+                == QRect(m_controller->panelOrigin() + m_controller->windowBounds().topLeft(),
+                         m_controller->windowBounds().size());
+        });
     }
 
     test::NoKeyboard m_keyboard;
@@ -157,8 +157,7 @@ protected:
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
     std::unique_ptr<FloatingWindowController> m_controller;
     std::unique_ptr<DesktopPointer> m_pointer;
-    std::unique_ptr<test::ChildProcess> m_beneath;
-    QStringList m_lines;
+    std::unique_ptr<GtkTestWindow> m_beneath;
 };
 
 } // namespace
@@ -185,13 +184,23 @@ TEST_F(FloatingPanelDesktop, ThePillIsAboveTheWaylandWindowAndNeverTakesTheFocus
 {
     auto &view = m_controller->view();
     const int before = count(QStringLiteral("press"));
+    // The pointer comes to rest on the pill first: the pill opens under it and its window grows, and a
+    // click while the compositor is still growing it is not the one this is about.
+    EXPECT_TRUE(pointAt(globalOf(view.pillRect().center())))
+        << "the pill did not get the pointer; the window beneath said: " << m_beneath->lines().join(u',').toStdString();
+    ASSERT_TRUE(windowSettled()) << "the panel's window did not grow around the open pill";
     ASSERT_TRUE(m_pointer->click(globalOf(view.pillRect().center())));
-    EXPECT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); }, 5s)) << "the pill did not get the pointer";
     settle();
-    EXPECT_EQ(count(QStringLiteral("press")), before) << "the click went to the window beneath";
-    EXPECT_EQ(count(QStringLiteral("focus-out")), 0) << "the panel took the focus from the Wayland window";
+    // The window beneath reports in order: once it has the key tapped after the click, it has
+    // reported whatever the click did to it.
+    ASSERT_TRUE(m_pointer->tapX());
+    ASSERT_TRUE(m_beneath->waitForLine(QStringLiteral("key x"), 5s)) << "the Wayland window lost the keyboard";
+    EXPECT_EQ(count(QStringLiteral("press")), before)
+        << "the click went to the window beneath, which said: " << m_beneath->lines().join(u',').toStdString();
+    EXPECT_EQ(count(QStringLiteral("focus-out")), 0)
+        << "the panel took the focus from the Wayland window, which said: " << m_beneath->lines().join(u',').toStdString();
     EXPECT_FALSE(panel().isActiveWindow());
-    EXPECT_TRUE(PanelWindow::hasState(panelId(), "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(spinUntil([&] { return PanelWindow::hasState(panelId(), "_NET_WM_STATE_ABOVE"); }));
 }
 
 TEST_F(FloatingPanelDesktop, IsOnEveryDesktopAtTheTopCentre)
@@ -201,6 +210,7 @@ TEST_F(FloatingPanelDesktop, IsOnEveryDesktopAtTheTopCentre)
     // The pill's centre where the nominal panel's centre is: the middle of the available area's
     // width, 40 + 70 below its top.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(windowSettled()) << "the panel's window is not where it was asked to be";
     const QRect window = serverGeometry(panelId());
     const QPointF pill = QPointF(window.topLeft() - m_controller->windowBounds().topLeft())
         + m_controller->view().pillRect().center();

@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "NoKeyboard.h"
 #include "NoSelection.h"
+#include "ServerGeometry.h"
 #include "SpeechManagerHarness.h"
 
 #include "narration/TextCaptureManager.h"
@@ -20,9 +21,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -30,73 +31,54 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    const auto p = ChildProcess::run(program, args, std::chrono::seconds(10));
-    if (!p.exitCode)
-        return {};
-    return QString::fromLocal8Bit(p.output).trimmed();
-}
-
 // A window manager that has finished starting: its check window exists (a stopped one leaves the
 // root property behind) and it announces what it supports.
 bool windowManagerRuns()
 {
     const QString check
-        = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        = runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
     const QString id = check.section(QLatin1Char('#'), 1).trimmed();
     if (id.isEmpty())
         return false;
-    if (!run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+    if (!runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
              .contains(QLatin1String("window id")))
         return false;
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+    return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
         .contains(QLatin1String("_NET_WM_DESKTOP"));
 }
 
 // The first mapped window of that class, or empty.
 QString findVisible(const QString &windowClass)
 {
-    return run(QStringLiteral("xdotool"),
+    return runTool(QStringLiteral("xdotool"),
                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), windowClass})
         .section(QLatin1Char('\n'), 0, 0);
-}
-
-// The window's place and size as the X server has them.
-QRect serverGeometry(std::uint32_t id)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
-    auto field = [&](const char *name) {
-        const qsizetype at = info.indexOf(QLatin1String(name));
-        return at < 0 ? -1 : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-    };
-    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
 }
 
 // Moves the pointer there without clicking.
 void pointTo(QPoint global)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     drainEvents();
 }
 
 // Moves the pointer and clicks there with the X test extension, as a user's hand would.
 void clickAt(QPoint global)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     drainEvents();
-    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
 }
 
 
-// Counts the presses that reach it.
+// Keeps where the presses that reach it were, in order.
 class Beneath : public QWidget
 {
 public:
-    int presses = 0;
+    std::vector<QPoint> presses;
 
 protected:
-    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void mousePressEvent(QMouseEvent *event) override { presses.push_back(event->globalPosition().toPoint()); }
 };
 
 class FloatingPanelX11 : public SpeechManagerTest
@@ -106,13 +88,13 @@ public:
     {
         if (windowManagerRuns())
             return;
-        s_windowManager = new ChildProcess(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        s_windowManager = new test::ChildProcess(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(s_windowManager->started());
         ASSERT_TRUE(spinUntil(windowManagerRuns)) << "openbox did not come up";
         // Windows mapped while it still sets itself up can stay unmapped: wait until it has
         // managed a first window of its own choosing.
         {
-            ChildProcess probe(QStringLiteral("xmessage"), {QStringLiteral("probe")});
+            test::ChildProcess probe(QStringLiteral("xmessage"), {QStringLiteral("probe")});
             ASSERT_TRUE(probe.started());
             EXPECT_TRUE(spinUntil([] { return !findVisible(QStringLiteral("xmessage")).isEmpty(); }));
         } // killed here
@@ -179,8 +161,8 @@ protected:
     TextCaptureManager m_capture{m_keyboard, m_time, m_time, m_selection};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
     std::unique_ptr<FloatingWindowController> m_controller;
-    std::unique_ptr<ChildProcess> m_other;
-    static inline ChildProcess *s_windowManager = nullptr;
+    std::unique_ptr<test::ChildProcess> m_other;
+    static inline test::ChildProcess *s_windowManager = nullptr;
 };
 
 } // namespace
@@ -204,7 +186,7 @@ TEST_F(FloatingPanelX11, IsOnEveryDesktopWithoutTaskbarOrPagerEntry)
 
 TEST_F(FloatingPanelX11, ClickingPlayLeavesTheFocusWithTheOtherApplication)
 {
-    m_other = std::make_unique<ChildProcess>(
+    m_other = std::make_unique<test::ChildProcess>(
         QStringLiteral("xmessage"), QStringList{QStringLiteral("-geometry"), QStringLiteral("300x120+100+500"),
                                                 QStringLiteral("the application being read")});
     ASSERT_TRUE(m_other->started());
@@ -213,8 +195,8 @@ TEST_F(FloatingPanelX11, ClickingPlayLeavesTheFocusWithTheOtherApplication)
         other = findVisible(QStringLiteral("xmessage"));
         return !other.isEmpty();
     }));
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), other});
-    const QString focusBefore = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), other});
+    const QString focusBefore = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
     ASSERT_FALSE(focusBefore.isEmpty());
 
     showPanel();
@@ -230,7 +212,7 @@ TEST_F(FloatingPanelX11, ClickingPlayLeavesTheFocusWithTheOtherApplication)
         << "the click did not reach the play button";
     settle();
 
-    EXPECT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}), focusBefore);
+    EXPECT_EQ(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}), focusBefore);
     EXPECT_FALSE(panel().isActiveWindow());
     EXPECT_NE(QString::number(panelId()), focusBefore);
 }
@@ -257,26 +239,35 @@ TEST_F(FloatingPanelX11, ClicksOutsideThePillReachTheWindowBeneath)
         SCOPED_TRACE(testing::Message() << "at " << local.x() << "," << local.y());
         clickAt(globalOf(local));
         ++expected;
-        EXPECT_TRUE(spinUntil([&] { return beneath.presses == expected; }));
+        EXPECT_TRUE(spinUntil([&] { return int(beneath.presses.size()) == expected; }));
         EXPECT_FALSE(m_viewModel->isHovered()) << "the transparent panel area counted as the pill";
     }
-    // On the pill the panel takes the click, and the hover counts.
-    clickAt(globalOf(pill.center()));
-    EXPECT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); }));
+    // On the pill the panel takes the click, and the hover counts. The pointer comes to rest there
+    // first: the pill opens under it and its window grows, and a click while the window manager is
+    // still growing it is not the one this is about.
+    pointTo(globalOf(pill.center()));
+    ASSERT_TRUE(spinUntil([&] { return m_viewModel->isHovered(); }));
+    settledGeometry();
+    clickAt(globalOf(view.pillRect().center()));
     settle();
-    EXPECT_EQ(beneath.presses, expected);
+    // The presses come in order: once a click outside has reached the window beneath, so has
+    // anything the click on the pill sent it.
+    const QPoint after = beneath.mapToGlobal(QPoint(10, beneath.height() - 10));
+    clickAt(after);
+    ASSERT_TRUE(spinUntil([&] { return !beneath.presses.empty() && beneath.presses.back() == after; }));
+    EXPECT_EQ(int(beneath.presses.size()), expected + 1) << "the click on the pill reached the window beneath";
 }
 
 TEST_F(FloatingPanelX11, TheCardStaysOpenBehindItsOwnMenuAndAGrowingPillOpensUnderARestingPointer)
 {
     // The pointer away from where the panel maps.
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     showPanel();
     settle();
     auto &view = m_controller->view();
     // Just below the thin idle pill, where the playing pill will reach: the pointer rests there.
     const QPointF below = view.pillRect().center() + QPointF(0, 12);
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(globalOf(below).x()),
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(globalOf(below).x()),
                                     QString::number(globalOf(below).y())});
     drainEvents();
     settle();
@@ -289,12 +280,12 @@ TEST_F(FloatingPanelX11, TheCardStaysOpenBehindItsOwnMenuAndAGrowingPillOpensUnd
     ASSERT_TRUE(view.sequencer().contentVisible());
 
     // The pill's own menu grabs the pointer; the card stays open behind it, and after it.
-    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(spinUntil([&] { return view.isMenuShown(); })) << "no context menu";
     settle();
     settle();
     EXPECT_TRUE(m_viewModel->isExpanded()) << "the card collapsed behind its menu";
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(spinUntil([&] { return !view.isMenuShown(); }));
     settle();
     settle();

@@ -24,20 +24,10 @@ using Slot = FloatingWidgetItemAccessible::Slot;
 
 namespace {
 
-class AccessibleTest : public WidgetTest {
+class AccessibleTest : public WidgetViewTest {
 protected:
     AccessibleTest() { FloatingWidgetAccessible::installFactory(); }
-    ~AccessibleTest() override { m_view.reset(); }
 
-    FloatingWidgetView &view()
-    {
-        if (!m_view) {
-            m_view = std::make_unique<FloatingWidgetView>(viewModel(), m_time, m_time);
-            m_view->show();
-            drainEvents();
-        }
-        return *m_view;
-    }
     FloatingWidgetAccessible &panel()
     {
         auto *iface = dynamic_cast<FloatingWidgetAccessible *>(QAccessible::queryAccessibleInterface(&view()));
@@ -46,21 +36,6 @@ protected:
     }
     QAccessibleInterface *part(Slot slot) { return panel().part(slot); }
     bool shows(Slot slot) { return !part(slot)->state().invisible; }
-    void run(std::chrono::milliseconds by)
-    {
-        for (auto left = by; left > 0ms; left -= 16ms) {
-            m_time.advance(std::min<std::chrono::milliseconds>(left, 16ms));
-            drainEvents();
-        }
-    }
-    void open(bool full)
-    {
-        view();
-        viewModel().setHovered(true);
-        if (viewModel().showFullControls() != full)
-            viewModel().toggleFullControls();
-        run(1500ms);
-    }
     void press(Slot slot)
     {
         QAccessibleActionInterface *action = part(slot)->actionInterface();
@@ -69,7 +44,6 @@ protected:
         action->doAction(QAccessibleActionInterface::pressAction());
         drainEvents();
     }
-    std::unique_ptr<FloatingWidgetView> m_view;
 };
 
 const Slot kControls[]
@@ -200,7 +174,7 @@ TEST_F(AccessibleTest, APressDoesWhatAClickDoes)
     press(Slot::settings);
     EXPECT_TRUE(spinUntil([&] { return settings.count() == 1; }));
 
-    keyboard.selection = std::nullopt;
+    keyboard.copies = std::nullopt;
     press(Slot::playPause);
     m_time.advance(TextCaptureManager::kCopyWait);
     EXPECT_TRUE(spinUntil([&] { return speech().isPlaying(); })) << "play did not resume";

@@ -291,7 +291,7 @@ TEST_F(AtspiTest, APressThroughTheBusDoesWhatAClickDoes)
     EXPECT_TRUE(find(full, QStringLiteral("Collapse controls")));
 
     // Play resumes what is loaded once the capture has found no new selection.
-    keyboard.selection = std::nullopt;
+    keyboard.copies = std::nullopt;
     pressOnBus(QStringLiteral("Play"));
     m_time.advance(TextCaptureManager::kCopyWait);
     EXPECT_TRUE(spinUntil([&] { return speech().isPlaying(); })) << "play did not start";

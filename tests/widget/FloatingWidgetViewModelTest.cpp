@@ -150,7 +150,7 @@ TEST_F(WidgetTest, ThePlayButtonNarratesTogglesOrComplains)
             s.pausePlayback();
         server.clearRequests();
         s.publishError(SpeechError::invalidResponse());
-        keyboard.selection = c.selection;
+        keyboard.copies = c.selection;
 
         pressPlay();
         if (c.outcome == Outcome::narrates) {
@@ -185,9 +185,9 @@ TEST_F(WidgetTest, ThePlayButtonNarratesTogglesOrComplains)
 TEST_F(WidgetTest, WithoutSyntheticInputThePlayButtonCapturesNothing)
 {
     keyboard.available = false;
-    keyboard.selection = QStringLiteral("Selected text");
+    keyboard.copies = QStringLiteral("Selected text");
     pressPlay();
-    EXPECT_EQ(keyboard.copies, 0);
+    EXPECT_EQ(keyboard.copiesSent, 0);
     EXPECT_EQ(speech().currentError(), SpeechError::accessibilityPermissionMissing());
     drainEvents();
     EXPECT_TRUE(server.requests().empty());
@@ -196,7 +196,7 @@ TEST_F(WidgetTest, WithoutSyntheticInputThePlayButtonCapturesNothing)
 TEST_F(WidgetTest, ASecondPressWhileTheFirstIsCapturingStartsNothing)
 {
     auto &vm = viewModel();
-    keyboard.selection = QStringLiteral("Read me once");
+    keyboard.copies = QStringLiteral("Read me once");
     auto first = vm.devivurSelection();
     EXPECT_TRUE(vm.isStartingNarration());
     auto second = vm.devivurSelection();
@@ -204,14 +204,14 @@ TEST_F(WidgetTest, ASecondPressWhileTheFirstIsCapturingStartsNothing)
     m_time.advance(TextCaptureManager::kCopyWait);
     ASSERT_TRUE(waitFor(first));
     EXPECT_FALSE(vm.isStartingNarration());
-    EXPECT_EQ(keyboard.copies, 1);
+    EXPECT_EQ(keyboard.copiesSent, 1);
     ASSERT_TRUE(requestsArrived(1));
     drainEvents();
     EXPECT_EQ(server.requests().size(), 1u);
 
     // Once the first is under way, a press works again: the same text now pauses or resumes.
     pressPlay();
-    EXPECT_EQ(keyboard.copies, 2);
+    EXPECT_EQ(keyboard.copiesSent, 2);
     drainEvents();
     EXPECT_EQ(server.requests().size(), 1u);
 }

@@ -27,42 +27,14 @@ using Control = FloatingWidgetView::Control;
 
 namespace {
 
-class ViewTest : public WidgetTest
+class ViewTest : public WidgetViewTest
 {
 protected:
-    FloatingWidgetView &view()
-    {
-        if (!m_view) {
-            m_view = std::make_unique<FloatingWidgetView>(viewModel(), m_time, m_time);
-            m_view->show();
-            drainEvents();
-        }
-        return *m_view;
-    }
-    // Time passes in frames, with the events they post.
-    void run(std::chrono::milliseconds by)
-    {
-        for (auto left = by; left > 0ms; left -= 16ms) {
-            m_time.advance(std::min<std::chrono::milliseconds>(left, 16ms));
-            drainEvents();
-        }
-    }
-    void open(bool full)
-    {
-        view();
-        viewModel().setHovered(true);
-        if (viewModel().showFullControls() != full)
-            viewModel().toggleFullControls();
-        run(1500ms);
-    }
     void click(QPointF at)
     {
         QTest::mouseClick(&view(), Qt::LeftButton, {}, at.toPoint());
         drainEvents();
     }
-    ~ViewTest() override { m_view.reset(); }
-
-    std::unique_ptr<FloatingWidgetView> m_view;
 };
 
 } // namespace
@@ -168,7 +140,7 @@ TEST_F(ViewTest, ControlsActOnClick)
     EXPECT_TRUE(spinUntil([&] { return settings.count() == 1; }));
 
     // Play answers up to 8 points outside its button.
-    keyboard.selection = std::nullopt;
+    keyboard.copies = std::nullopt;
     const QRectF play = view().controlRect(Control::playPause);
     click(QPointF(play.center().x(), play.bottom() + WidgetLayout::playHitOutset - 1));
     m_time.advance(TextCaptureManager::kCopyWait);

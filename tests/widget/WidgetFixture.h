@@ -4,37 +4,19 @@
 // hand-driven time, loopback speech services) with a capture whose "focused application" copies
 // a scripted selection.
 
+#include "CopyingKeyboard.h"
 #include "NarrationFixture.h"
 
 #include "narration/TextCaptureManager.h"
+#include "widget/FloatingWidgetView.h"
 #include "widget/FloatingWidgetViewModel.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace orvanta::test {
-
-// Plays the application that holds the selection: Control+C copies `selection` (nothing when absent).
-class SelectionKeyboard : public SyntheticKeyboard
-{
-public:
-    bool available = true;
-    std::optional<QString> selection;
-    int copies = 0;
-
-    bool isAvailable() const override { return available; }
-    void releaseHeldKeys() override {}
-    bool anyKeyDown() const override { return false; }
-    void sendCopy() override
-    {
-        ++copies;
-        if (selection)
-            QGuiApplication::clipboard()->setText(*selection);
-    }
-};
 
 class WidgetTest : public NarrationTest
 {
@@ -67,9 +49,48 @@ protected:
         speech().stop();
     }
 
-    SelectionKeyboard keyboard;
+    CopyingKeyboard keyboard;
     TextCaptureManager capture{keyboard, m_time, m_time};
     std::unique_ptr<FloatingWidgetViewModel> m_viewModel;
+};
+
+// The view of that view model, shown, with time passing in frames.
+class WidgetViewTest : public WidgetTest
+{
+protected:
+    static constexpr std::chrono::milliseconds kFrame{16};
+    static constexpr std::chrono::milliseconds kOpening{1500};
+
+    ~WidgetViewTest() override { m_view.reset(); }
+
+    FloatingWidgetView &view()
+    {
+        if (!m_view) {
+            m_view = std::make_unique<FloatingWidgetView>(viewModel(), m_time, m_time);
+            m_view->show();
+            drainEvents();
+        }
+        return *m_view;
+    }
+    // Time passes in frames, with the events they post.
+    void run(std::chrono::milliseconds by)
+    {
+        for (auto left = by; left > std::chrono::milliseconds(0); left -= kFrame) {
+            m_time.advance(std::min(left, kFrame));
+            drainEvents();
+        }
+    }
+    // Hovered until open, with the full controls or the short ones.
+    void open(bool full)
+    {
+        view();
+        viewModel().setHovered(true);
+        if (viewModel().showFullControls() != full)
+            viewModel().toggleFullControls();
+        run(kOpening);
+    }
+
+    std::unique_ptr<FloatingWidgetView> m_view;
 };
 
 } // namespace orvanta::test

@@ -4,6 +4,7 @@
 // It prints "ready" once the compositor has the selection, "request TYPE" for every request, and
 // keeps the selection until stdin closes or another client takes it.
 
+#include "HelperLines.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -17,6 +18,8 @@
 
 namespace {
 
+using orvanta::test::helper::say;
+
 struct State {
     wl_seat *seat = nullptr;
     zwlr_data_control_manager_v1 *manager = nullptr;
@@ -25,12 +28,6 @@ struct State {
     bool cancelled = false;
     std::vector<int> heldOpen;
 };
-
-void say(const std::string &line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 void global(void *data, wl_registry *registry, std::uint32_t name, const char *interface, std::uint32_t version)
 {

@@ -4,14 +4,13 @@
 
 #include "platform/capture/DataControlSelection.h"
 
-#include "ChildProcess.h"
 #include "DesktopSession.h"
+#include "GtkTestWindow.h"
 #include "KWinFakeInput.h"
 #include "ManualTime.h"
 #include "TestSupport.h"
+#include "WatchedProcess.h"
 #include "platform/clock/Clock.h"
-
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -26,21 +25,11 @@ namespace {
 constexpr auto kStartWait = 20s;
 constexpr auto kWait = 500ms;
 
-class Helper {
-public:
-    Helper(const QProcessEnvironment &env, const QString &program, const QStringList &args)
-        : m_process(program, args, env)
-    {
-    }
-    bool waitFor(const QByteArray &line)
-    {
-        return spinUntil([&] { return m_process.output().contains(line + '\n'); }, kStartWait);
-    }
-    QByteArray output() { return m_process.output(); }
-
-private:
-    ChildProcess m_process;
-};
+// The owner program, once it has said this line.
+bool said(WatchedProcess &owner, const QString &line)
+{
+    return owner.waitForStdout(line, kStartWait);
+}
 
 class DataControlTest : public ::testing::Test {
 protected:
@@ -72,10 +61,8 @@ protected:
 TEST_F(DataControlTest, ReadsTheSelectionOfAFocusedWaylandWindow)
 {
     const QString text = QStringLiteral("Grüße from a Wayland window,  with blanks ");
-    QProcessEnvironment env = m_env;
-    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-    Helper window(env, QStringLiteral(SELECTION_WINDOW), { text });
-    ASSERT_TRUE(window.waitFor("ready")) << window.output().toStdString();
+    GtkTestWindow window(m_env, text);
+    ASSERT_TRUE(window.waitUntilReady(kStartWait)) << window.errors().toStdString();
     ASSERT_TRUE(spinUntil([&] { return m_selection->hasOwner(SelectionKind::primary); }, kStartWait));
 
     // An offer comes before its types: wait for the text to be the window's.
@@ -91,18 +78,16 @@ TEST_F(DataControlTest, ReadsTheSelectionOfAFocusedWaylandWindow)
 TEST_F(DataControlTest, ReadsWhatAFocusedX11WindowSelectedThroughXWayland)
 {
     // KWin carries an X11 selection into Wayland while an X11 window has the focus.
-    QProcessEnvironment env = m_env;
-    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-    Helper window(env, QStringLiteral(SELECTION_WINDOW), { QStringLiteral("from X11") });
-    ASSERT_TRUE(window.waitFor("ready")) << window.output().toStdString();
+    GtkTestWindow window(m_env, { .text = QStringLiteral("from X11"), .backend = QStringLiteral("x11") });
+    ASSERT_TRUE(window.waitUntilReady(kStartWait)) << window.errors().toStdString();
     ASSERT_TRUE(spinUntil([&] { return read("UTF8_STRING") == QByteArray("from X11"); }, kStartWait))
         << read("UTF8_STRING").value_or("(none)").toStdString();
 }
 
 TEST_F(DataControlTest, AnOwnerThatNeverSendsCostsTheWaitAndNothingElse)
 {
-    Helper owner(m_env, QStringLiteral(DATA_CONTROL_OWNER), { QStringLiteral("hung") });
-    ASSERT_TRUE(owner.waitFor("ready"));
+    WatchedProcess owner(m_env, QStringLiteral(DATA_CONTROL_OWNER), { QStringLiteral("hung") });
+    ASSERT_TRUE(said(owner, QStringLiteral("ready"))) << owner.stderrText().toStdString();
     ASSERT_TRUE(spinUntil([&] {
         const auto targets = read("TARGETS");
         return targets && targets->contains("text/plain;charset=utf-8") && !targets->contains("UTF8_STRING");
@@ -111,7 +96,7 @@ TEST_F(DataControlTest, AnOwnerThatNeverSendsCostsTheWaitAndNothingElse)
     ManualTime time;
     const Task<std::optional<QByteArray>> reading
         = m_selection->convert(SelectionKind::primary, "UTF8_STRING", kWait, time);
-    ASSERT_TRUE(owner.waitFor("request text/plain;charset=utf-8"));
+    ASSERT_TRUE(said(owner, QStringLiteral("request text/plain;charset=utf-8")));
     drainEvents();
     time.advance(kWait - 1ms);
     EXPECT_FALSE(reading.isDone());
@@ -120,7 +105,7 @@ TEST_F(DataControlTest, AnOwnerThatNeverSendsCostsTheWaitAndNothingElse)
     EXPECT_FALSE(reading.result().has_value());
 
     // The next owner is read at once.
-    Helper next(m_env, QStringLiteral(DATA_CONTROL_OWNER), { QStringLiteral("primary"), QStringLiteral("next") });
-    ASSERT_TRUE(next.waitFor("ready"));
+    WatchedProcess next(m_env, QStringLiteral(DATA_CONTROL_OWNER), { QStringLiteral("primary"), QStringLiteral("next") });
+    ASSERT_TRUE(said(next, QStringLiteral("ready"))) << next.stderrText().toStdString();
     EXPECT_TRUE(spinUntil([&] { return read("UTF8_STRING") == QByteArray("next"); }, kStartWait));
 }

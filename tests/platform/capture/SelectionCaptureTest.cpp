@@ -27,6 +27,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -331,6 +332,26 @@ CaptureRun captureWatchingTheEventLoop()
     return run;
 }
 
+// An owner of a selection that never sends what it offers, and a focused field that would answer a
+// copy: one capture is watched, finds no text, stalls nothing and leaves the clipboard alone; the
+// check looks at the rest.
+void captureBesideASilentOwner(const QStringList &ownerArgs,
+    const std::function<void(const CaptureRun &, Helper &owner, Helper &window)> &check)
+{
+    disownPrimary();
+    Helper owner(QStringLiteral(SELECTION_OWNER), ownerArgs);
+    ASSERT_TRUE(owner.waitUntilReady());
+    Helper window({ QStringLiteral("field"), QStringLiteral("some selected text"), QStringLiteral("0"),
+        QStringLiteral("4") });
+    ASSERT_TRUE(window.waitUntilReady());
+
+    const CaptureRun run = captureWatchingTheEventLoop();
+    EXPECT_EQ(run.text, std::nullopt);
+    EXPECT_LT(run.longestStall, TextCaptureManager::kCopyWait) << "the event loop stalled";
+    EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard()) << "the clipboard was touched";
+    check(run, owner, window);
+}
+
 } // namespace
 
 TEST(SelectionCapture, ThePrimarySelectionIsReadWithoutAKeystrokeOrTheClipboard)
@@ -393,21 +414,13 @@ TEST(SelectionCapture, AnOwnerThatNeverAnswersStallsNothingAndKeepsItsSelection)
     const Case cases[] = { { "clipboard", false }, { "primary", true } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selection);
-        disownPrimary();
-        Helper hung(QStringLiteral(SELECTION_OWNER), { QStringLiteral("hung"), QLatin1String(c.selection) });
-        ASSERT_TRUE(hung.waitUntilReady());
-        Helper window({ QStringLiteral("field"), QStringLiteral("some selected text"), QStringLiteral("0"),
-            QStringLiteral("4") });
-        ASSERT_TRUE(window.waitUntilReady());
-
-        const CaptureRun run = captureWatchingTheEventLoop();
-        EXPECT_EQ(run.text, std::nullopt);
-        EXPECT_LT(run.longestStall, TextCaptureManager::kCopyWait) << "the event loop stalled";
-        EXPECT_EQ(window.keys(), QStringList {}) << "the capture went on past the owner that did not answer";
-        EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard()) << "the clipboard was touched";
-        if (!c.primaryOwned) {
-            EXPECT_TRUE(clipboardHasOwner()) << "the silent owner still holds the clipboard";
-        }
+        captureBesideASilentOwner({ QStringLiteral("hung"), QLatin1String(c.selection) },
+            [&](const CaptureRun &, Helper &, Helper &window) {
+                EXPECT_EQ(window.keys(), QStringList {}) << "the capture went on past the owner that did not answer";
+                if (!c.primaryOwned) {
+                    EXPECT_TRUE(clipboardHasOwner()) << "the silent owner still holds the clipboard";
+                }
+            });
     }
 }
 
@@ -446,24 +459,16 @@ TEST(SelectionCapture, AClipboardOwnerThatListsFormatsAndNeverSendsThemCostsOneB
     };
     for (const Case c : { Case { "all" }, Case { "one" } }) {
         SCOPED_TRACE(c.silentOn);
-        disownPrimary();
-        Helper owner(QStringLiteral(SELECTION_OWNER), { QStringLiteral("listing"), QLatin1String(c.silentOn) });
-        ASSERT_TRUE(owner.waitUntilReady());
-        Helper window({ QStringLiteral("field"), QStringLiteral("some selected text"), QStringLiteral("0"),
-            QStringLiteral("4") });
-        ASSERT_TRUE(window.waitUntilReady());
-
-        const CaptureRun run = captureWatchingTheEventLoop();
-        EXPECT_EQ(run.text, std::nullopt);
-        EXPECT_LT(run.longestStall, TextCaptureManager::kCopyWait) << "the event loop stalled";
-        // The bound, plus the few round trips to the X server around it.
-        EXPECT_LT(run.took, TextCaptureManager::kSnapshotWait + 250ms) << "more than one bound";
-        const QStringList asked = owner.linesAfter(QStringLiteral("request "));
-        EXPECT_TRUE(asked.contains(QStringLiteral("TARGETS")) && asked.contains(QStringLiteral("text/html")))
-            << asked.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(window.keys(), QStringList {}) << "the capture went on without a saved clipboard";
-        EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard()) << "the clipboard was touched";
-        EXPECT_TRUE(clipboardHasOwner()) << "the owner still holds the clipboard";
+        captureBesideASilentOwner({ QStringLiteral("listing"), QLatin1String(c.silentOn) },
+            [](const CaptureRun &run, Helper &owner, Helper &window) {
+                // The bound, plus the few round trips to the X server around it.
+                EXPECT_LT(run.took, TextCaptureManager::kSnapshotWait + 250ms) << "more than one bound";
+                const QStringList asked = owner.linesAfter(QStringLiteral("request "));
+                EXPECT_TRUE(asked.contains(QStringLiteral("TARGETS")) && asked.contains(QStringLiteral("text/html")))
+                    << asked.join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(window.keys(), QStringList {}) << "the capture went on without a saved clipboard";
+                EXPECT_TRUE(clipboardHasOwner()) << "the owner still holds the clipboard";
+            });
     }
 }
 

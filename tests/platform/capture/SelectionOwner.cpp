@@ -7,33 +7,19 @@
 // It prints "ready" once it owns the selection, a line "request TARGET" for every request it
 // answers, and keeps the selection until stdin closes.
 
+#include "HelperLines.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-void say(const std::string &line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-bool stdinOpen()
-{
-    pollfd fd { STDIN_FILENO, POLLIN, 0 };
-    if (poll(&fd, 1, 0) <= 0)
-        return true;
-    char buffer[64];
-    return read(STDIN_FILENO, buffer, sizeof buffer) > 0;
-}
+using namespace orvanta::test::helper;
 
 // A transfer in pieces: each next piece goes out when the requestor deleted the last one.
 struct Transfer {
@@ -155,8 +141,7 @@ int main(int argc, char **argv)
                     sendPiece(display, transfer, text);
             }
         }
-        pollfd fds[2] = { { STDIN_FILENO, POLLIN, 0 }, { ConnectionNumber(display), POLLIN, 0 } };
-        poll(fds, hung ? 1 : 2, -1);
+        waitForStdinOr(hung ? -1 : ConnectionNumber(display), -1);
     }
     XCloseDisplay(display);
     return 0;

@@ -5,6 +5,8 @@
 // pseudo-terminal as a terminal emulator does. It prints "ready" once its window has the keyboard
 // focus, a line "key Ctrl+C" (say) for every key press it receives, and ends when stdin closes.
 
+#include "HelperLines.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,30 +14,18 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-void say(const std::string &line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using namespace orvanta::test::helper;
 
-bool stdinOpen()
-{
-    pollfd fd { STDIN_FILENO, POLLIN, 0 };
-    if (poll(&fd, 1, 0) <= 0)
-        return true;
-    char buffer[64];
-    return read(STDIN_FILENO, buffer, sizeof buffer) > 0;
-}
+// How often the window asks for the focus until it has it.
+constexpr int kFocusRetryMs = 20;
 
 bool isModifier(KeySym sym)
 {
@@ -119,12 +109,11 @@ int main(int argc, char **argv)
             } else {
                 XSetInputFocus(display, window, RevertToParent, CurrentTime);
                 XSync(display, False);
-                usleep(20000);
+                usleep(kFocusRetryMs * 1000);
                 continue;
             }
         }
-        pollfd fds[2] = { { STDIN_FILENO, POLLIN, 0 }, { ConnectionNumber(display), POLLIN, 0 } };
-        poll(fds, 2, ready ? -1 : 20);
+        waitForStdinOr(ConnectionNumber(display), ready ? -1 : kFocusRetryMs);
     }
     XCloseDisplay(display);
     return 0;
