@@ -82,20 +82,29 @@ Task<SecretRead> LibsecretStore::read(QString service, QString account)
     const std::shared_ptr<Failures> failures = m_failures;
     const QByteArray s = service.toUtf8();
     const QByteArray a = account.toUtf8();
-    const Completion<std::shared_ptr<Answer>> done;
-    secret_password_lookup(schema(), nullptr, onAnswer, completionFor(done), "service", s.constData(), "account",
-                           a.constData(), nullptr);
-    const std::shared_ptr<Answer> answer = co_await done;
-
-    GError *error = nullptr;
-    SecretValue *value = secret_password_lookup_binary_finish(answer->result, &error);
-    if (error) {
-        failures->report(takeMessage(error));
-        co_return SecretRead::unavailable();
-    }
-    if (!value) {
-        // A locked item reads as nothing when its unlock prompt is dismissed or cannot be shown:
-        // look whether one is there, locked ones included, before answering that none is.
+    // A locked item reads as nothing when its unlock prompt is dismissed or cannot be shown: when the
+    // lookup finds nothing, a search that sees locked items too tells whether one is there. One found
+    // that the lookup missed may be a write that landed in between: looked up once more, an item that
+    // still cannot be read is a locked one.
+    constexpr int kLookups = 2;
+    SecretValue *value = nullptr;
+    for (int lookup = 1;; ++lookup) {
+        const Completion<std::shared_ptr<Answer>> done;
+        secret_password_lookup(schema(), nullptr, onAnswer, completionFor(done), "service", s.constData(), "account",
+                               a.constData(), nullptr);
+        const std::shared_ptr<Answer> answer = co_await done;
+        GError *error = nullptr;
+        value = secret_password_lookup_binary_finish(answer->result, &error);
+        if (error) {
+            failures->report(takeMessage(error));
+            co_return SecretRead::unavailable();
+        }
+        if (value)
+            break;
+        if (lookup == kLookups) {
+            failures->report(QStringLiteral("a stored item cannot be read (is its collection locked?)"));
+            co_return SecretRead::unavailable();
+        }
         const Completion<std::shared_ptr<Answer>> searched;
         secret_password_search(schema(), SECRET_SEARCH_ALL, nullptr, onAnswer, completionFor(searched), "service",
                                s.constData(), "account", a.constData(), nullptr);
@@ -109,21 +118,6 @@ Task<SecretRead> LibsecretStore::read(QString service, QString account)
         g_list_free_full(found, g_object_unref);
         if (!there)
             co_return SecretRead::absent();
-        // Found now, though not a moment ago: a write may have landed in between. Asked once more, an
-        // item that still cannot be read is a locked one.
-        const Completion<std::shared_ptr<Answer>> again;
-        secret_password_lookup(schema(), nullptr, onAnswer, completionFor(again), "service", s.constData(), "account",
-                               a.constData(), nullptr);
-        const std::shared_ptr<Answer> secondAnswer = co_await again;
-        value = secret_password_lookup_binary_finish(secondAnswer->result, &error);
-        if (error) {
-            failures->report(takeMessage(error));
-            co_return SecretRead::unavailable();
-        }
-        if (!value) {
-            failures->report(QStringLiteral("a stored item cannot be read (is its collection locked?)"));
-            co_return SecretRead::unavailable();
-        }
     }
     gsize length = 0;
     const gchar *data = secret_value_get(value, &length);
