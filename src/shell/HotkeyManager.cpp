@@ -216,9 +216,10 @@ QString HotkeyManager::commandName(Shortcut shortcut)
 
 std::optional<HotkeyManager::Shortcut> HotkeyManager::shortcutForCommand(const QString &name)
 {
-    for (std::size_t i = 0; i < kHotkeyCommandNames.size(); ++i)
-        if (name == QLatin1String(kHotkeyCommandNames[i].data(), qsizetype(kHotkeyCommandNames[i].size())))
-            return Shortcut(i);
+    // The names are ASCII: no other text's UTF-8 equals one of them.
+    const QByteArray utf8 = name.toUtf8();
+    if (const auto index = hotkeyCommandIndex(std::string_view(utf8.constData(), std::size_t(utf8.size()))))
+        return Shortcut(*index);
     return std::nullopt;
 }
 
