@@ -3,9 +3,8 @@
 // The program proper is a shared library that the `orvanta` executable loads: so `orvanta --hotkey
 // NAME`, which a desktop keybinding starts at every press, loads none of it.
 
-// Beside the executable in the build tree; once installed, in the program's library folder (the
-// path from the executable's folder comes from the build).
-#define ORVANTA_PROGRAM_LIBRARY "liborvanta-program.so"
+// The library's file name and its path from the executable's folder once installed come from the
+// build (ORVANTA_PROGRAM_LIBRARY, ORVANTA_INSTALLED_PROGRAM_LIBRARY).
 #define ORVANTA_PROGRAM_ENTRY "orvanta_program_main"
 
 extern "C" int orvanta_program_main(int argc, char **argv);
