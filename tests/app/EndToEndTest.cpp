@@ -7,6 +7,7 @@
 #include "SinkMonitor.h"
 #include "TestSupport.h"
 #include "WatchedProcess.h"
+#include "XTools.h"
 
 
 #include <gtest/gtest.h>
@@ -55,9 +56,7 @@ TEST(EndToEnd, TheTriggerHotkeyReadsTheSelectionOfAnotherProgramAloud)
     EXPECT_FALSE(monitor.firstLoud(quiet, EndToEndServices::kSoundThreshold, 300ms).has_value());
 
     const std::int64_t pressed = test::nowNs();
-    ASSERT_EQ(test::ChildProcess::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")})
-                  .exitCode,
-              0);
+    ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("super+alt+d")}));
     ASSERT_TRUE(spinUntil([&] { return !speech.requests().empty(); }, 20s)) << orvanta.stderrText().toStdString();
     const test::SpeechRequest request = speech.requests().front();
     EXPECT_EQ(request.field("input"), kSelection);

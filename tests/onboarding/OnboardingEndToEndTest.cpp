@@ -10,6 +10,7 @@
 #include "FakeSpeechServer.h"
 #include "ScratchSettings.h"
 #include "TestSupport.h"
+#include "XTools.h"
 
 #include "account/AuthManager.h"
 #include "account/BalanceManager.h"
@@ -177,9 +178,7 @@ TEST(OnboardingEndToEnd, AFirstStartWalksFromSignInThroughTheTutorialAndAPurchas
     cursor.setPosition(0);
     cursor.setPosition(18, QTextCursor::KeepAnchor);
     field->setTextCursor(cursor);
-    ASSERT_EQ(ChildProcess::run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+super+d") })
-                  .exitCode,
-        0);
+    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("alt+super+d") }));
     ASSERT_TRUE(spinUntil([&] { return model.hasCompletedTryIt(); }, 20s)) << "the sample was not read aloud";
     const auto speech = backend.http().requests("POST", FakeSpeechServer::kBackendPath);
     ASSERT_EQ(speech.size(), 1u);

@@ -1,8 +1,8 @@
 // The try-it phase on a real X display: the user selects part of the sample sentence, presses the
 // trigger shortcut (a real key press through XTest), and the narration of exactly that part starts.
 
-#include "ChildProcess.h"
 #include "OnboardingViewRig.h"
+#include "XTools.h"
 
 #include "onboarding/OnboardingTutorial.h"
 #include "onboarding/SelectableTextView.h"
@@ -23,10 +23,7 @@ const QString kTriggerKeys = QStringLiteral("alt+super+d");
 
 bool pressKeys(const QString &keys)
 {
-    return orvanta::test::ChildProcess::run(
-               QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys })
-               .exitCode
-        == 0;
+    return xdotool({ QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys });
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // On the test display, with the pointer and keys of xdotool: after a Save that is refused, by the
 // key's form or by the keyring, what the user types still goes into the open field.
 
-#include "ChildProcess.h"
 #include "SettingsRig.h"
+#include "XTools.h"
 
 #include "MemorySecretStore.h"
 #include "settings/ApiKeysSection.h"
@@ -17,11 +17,6 @@ using namespace orvanta;
 using namespace orvanta::test;
 
 namespace {
-
-bool xdotool(const QStringList &arguments)
-{
-    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), arguments).exitCode == 0;
-}
 
 // A real click of the pointer in the middle of the widget.
 bool clickOn(const QWidget *widget)

@@ -1,8 +1,8 @@
 // On the test display: a click on the trigger's box, a combination typed with xdotool while the box
 // holds the keyboard, and the new trigger fires when pressed.
 
-#include "ChildProcess.h"
 #include "SettingsRig.h"
+#include "XTools.h"
 
 #include "platform/hotkeys/X11HotkeyService.h"
 #include "settings/ShortcutRecorder.h"
@@ -19,9 +19,9 @@ using namespace orvanta::test;
 
 namespace {
 
-bool xdotool(const QString &keys)
+bool pressKeys(const QString &keys)
 {
-    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }).exitCode == 0;
+    return xdotool({ QStringLiteral("key"), keys });
 }
 
 } // namespace
@@ -40,19 +40,19 @@ TEST(ShortcutRecorderX11, RecordsANewTriggerThatThenFires)
 
     // While the box records, the combination reaches it and not the desktop.
     QSignalSpy fired(&rig.hotkeys, &HotkeyManager::activated);
-    ASSERT_TRUE(xdotool(QStringLiteral("ctrl+shift+k")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+k")));
     ASSERT_TRUE(spinUntil([&] { return !trigger->isRecording(); })) << "the box saw no key";
     EXPECT_EQ(rig.hotkeys.currentKey(), HotkeyKey::k);
     EXPECT_EQ(rig.hotkeys.currentModifiers(), ModifierFlag::control | ModifierFlag::shift);
     EXPECT_TRUE(rig.hotkeys.isRegistered(HotkeyManager::Shortcut::trigger));
     EXPECT_EQ(fired.count(), 0);
 
-    ASSERT_TRUE(xdotool(QStringLiteral("ctrl+shift+k")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+k")));
     ASSERT_TRUE(fired.wait(5000)) << "the new trigger did not fire";
     EXPECT_EQ(fired.at(0).at(0).value<HotkeyManager::Shortcut>(), HotkeyManager::Shortcut::trigger);
 
     // Once recording is over, keys typed at the window leave the shortcut alone.
-    ASSERT_TRUE(xdotool(QStringLiteral("alt+e")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+e")));
     drainEvents();
     EXPECT_EQ(rig.hotkeys.currentKey(), HotkeyKey::k);
 }

@@ -2,8 +2,8 @@
 // also with NumLock and Caps Lock on; re-recording a combination keeps it working, a changed one
 // frees the old; a combination another program holds is reported and the rest work.
 
-#include "ChildProcess.h"
 #include "HotkeyFixture.h"
+#include "XTools.h"
 
 #include "platform/hotkeys/X11HotkeyService.h"
 
@@ -17,11 +17,6 @@ using namespace orvanta::test;
 namespace {
 
 using Shortcut = HotkeyManager::Shortcut;
-
-bool xdotool(const QStringList &args)
-{
-    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), args).exitCode == 0;
-}
 
 class HotkeyManagerX11Test : public HotkeyTest<X11HotkeyService> {
 protected:

@@ -3,7 +3,7 @@
 // What the X server (the test display, or a desktop's XWayland) says about a window, asked through
 // the X command-line tools as another client would.
 
-#include "ChildProcess.h"
+#include "XTools.h"
 
 #include <QRect>
 #include <QString>
@@ -13,16 +13,6 @@
 #include <cstring>
 
 namespace orvanta::test {
-
-// Runs an X tool and returns what it printed; empty when it did not finish in time.
-inline QString runTool(const QString &program, const QStringList &args)
-{
-    constexpr std::chrono::seconds kToolWait{10};
-    const ChildProcess::Result result = ChildProcess::run(program, args, kToolWait);
-    if (!result.exitCode)
-        return {};
-    return QString::fromLocal8Bit(result.output).trimmed();
-}
 
 // The window's place and size as the X server has them.
 inline QRect serverGeometry(std::uint32_t id)

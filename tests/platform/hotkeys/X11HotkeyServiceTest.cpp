@@ -3,8 +3,8 @@
 // grab is reported and leaves the rest working, a keyboard mapping change moves the grabs along.
 
 #include "platform/hotkeys/X11HotkeyService.h"
-#include "ChildProcess.h"
 #include "TestSupport.h"
+#include "XTools.h"
 #include "platform/hotkeys/KeyTable.h"
 
 #include <QAbstractNativeEventFilter>
@@ -36,11 +36,6 @@ namespace {
 constexpr unsigned kAltSuper = kHotkeyAlt | kHotkeySuper;
 constexpr std::uint32_t kS = 0x01, kE = 0x0E, kQ = 0x0C, kW = 0x0D, kR = 0x0F, kT = 0x11;
 constexpr std::uint32_t kF12 = 0x6F;
-
-bool xdotool(const QStringList &args)
-{
-    return orvanta::test::ChildProcess::run(QStringLiteral("xdotool"), args).exitCode == 0;
-}
 
 // Sees the raw key events on the root window before the service does (filters installed later run first).
 class RawKeys : public QAbstractNativeEventFilter {
